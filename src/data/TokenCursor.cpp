@@ -1,0 +1,107 @@
+#include "data/TokenCursor.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace plimbo {
+
+double leadingNumber(std::string_view text) {
+    std::size_t start = 0;
+    while (start < text.size() && isDataSpace(text[start])) {
+        ++start;
+    }
+    bool negative = false;
+    if (start < text.size() && (text[start] == '+' || text[start] == '-')) {
+        negative = text[start] == '-';
+        ++start;
+    }
+    // from_chars would accept a second sign; atof does not.
+    if (start < text.size() && (text[start] == '+' || text[start] == '-')) {
+        return 0.0;
+    }
+    double value = 0.0;
+    const char* first = text.data() + start;
+    const auto result = std::from_chars(first, text.data() + text.size(), value);
+    if (result.ec == std::errc::result_out_of_range) {
+        // atof gives 0 on underflow and infinity on overflow; from_chars
+        // leaves the value alone, so tell the two apart by the exponent sign.
+        const std::string_view digits(first, static_cast<std::size_t>(result.ptr - first));
+        const auto exponent = digits.find_first_of("eE");
+        const bool underflow = exponent != std::string_view::npos &&
+                               exponent + 1 < digits.size() && digits[exponent + 1] == '-';
+        value = underflow ? 0.0 : std::numeric_limits<double>::infinity();
+    } else if (result.ec != std::errc()) {
+        return 0.0;
+    }
+    return negative ? -value : value;
+}
+
+std::int32_t truncateToInt32(double value) {
+    if (std::isnan(value)) {
+        return 0;
+    }
+    constexpr double kLimit = 9223372036854775807.0;
+    std::int64_t wide = 0;
+    if (value >= kLimit) {
+        wide = std::numeric_limits<std::int64_t>::max();
+    } else if (value <= -kLimit) {
+        wide = std::numeric_limits<std::int64_t>::min();
+    } else {
+        wide = static_cast<std::int64_t>(value);
+    }
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(wide)));
+}
+
+int TokenCursor::fieldCount(const char* text) {
+    next_ = text;
+    int count = 0;
+    const char* p = text;
+    while (*p != '\0') {
+        while (isDataSpace(*p)) {
+            ++p;
+        }
+        while (*p != '\0' && !isDataSpace(*p)) {
+            ++p;
+        }
+        ++count;
+    }
+    fields_ = count;
+    return count;
+}
+
+std::string TokenCursor::nextWord() {
+    const char* p = next_;
+    while (isDataSpace(*p)) {
+        ++p;
+    }
+    const char* start = p;
+    bool inQuotes = false;
+    int depth = 0;
+    while (*p != '\0') {
+        const char c = *p;
+        if (isDataSpace(c) && !inQuotes && depth == 0) {
+            break;
+        }
+        if (c == '"') {
+            inQuotes = !inQuotes;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            --depth;
+        }
+        ++p;
+    }
+    std::string word(start, static_cast<std::size_t>(p - start));
+    while (*p == ' ' || *p == '\t') {
+        ++p;
+    }
+    next_ = p;
+    return word;
+}
+
+double TokenCursor::nextNumber() { return leadingNumber(nextWord()); }
+
+std::int32_t TokenCursor::nextInt() { return truncateToInt32(nextNumber()); }
+
+}  // namespace plimbo

@@ -1,0 +1,50 @@
+// The whitespace tokenizer of the data file, also used by the message-table
+// reader and the XML key lists. Words may hold blanks inside double quotes
+// or parentheses; bytes 0x80..0xFF are never white space, so Shift_JIS text
+// stays inside its word. The cursor does not own the text it walks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace plimbo {
+
+// White space as the C library classifies it in the "C" locale.
+constexpr bool isDataSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The leading decimal number of `text` as the C library's atof reads it in
+// the "C" locale ("." is the separator whatever the process locale is); 0 when
+// the text does not begin with a number.
+double leadingNumber(std::string_view text);
+
+// A double truncated toward zero to 64 bits, of which the low 32 bits are
+// the result (4294967295 becomes -1). Values beyond the 64-bit range and NaN
+// saturate or give 0 instead of being undefined.
+std::int32_t truncateToInt32(double value);
+
+class TokenCursor {
+public:
+    // Points the cursor at `text` (NUL-terminated) and returns its field
+    // count: the number of words, plus one when the text ends in white space.
+    int fieldCount(const char* text);
+
+    // The next word (quotes and parentheses kept); empty at the end of the
+    // text. Afterwards spaces and tabs, but not line ends, are skipped.
+    std::string nextWord();
+    double nextNumber();
+    std::int32_t nextInt();
+
+    // The unread rest of the text.
+    const char* position() const { return next_; }
+    void setPosition(const char* text) { next_ = text; }
+    int fields() const { return fields_; }
+
+private:
+    const char* next_ = "";
+    int fields_ = 0;
+};
+
+}  // namespace plimbo
