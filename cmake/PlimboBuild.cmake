@@ -34,6 +34,10 @@ function(plimbo_library name)
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endfunction()
 
+# Tests labelled "threads" also build with this target, so that the
+# ThreadSanitizer build can make just them.
+add_custom_target(plimbo_threaded_tests)
+
 # plimbo_gtest(name SOURCES ... LIBS ... [LABELS ...] [ENVIRONMENT ...])
 # Tests are discovered from the binary, never listed by hand.
 function(plimbo_gtest name)
@@ -50,6 +54,9 @@ function(plimbo_gtest name)
   set(props TIMEOUT ${ARG_TIMEOUT})
   if(ARG_LABELS)
     list(APPEND props LABELS "${ARG_LABELS}")
+    if("threads" IN_LIST ARG_LABELS)
+      add_dependencies(plimbo_threaded_tests ${name})
+    endif()
   endif()
   if(ARG_ENVIRONMENT)
     list(APPEND props ENVIRONMENT "${ARG_ENVIRONMENT}")
