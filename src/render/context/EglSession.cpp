@@ -1,0 +1,149 @@
+#include "render/context/EglSession.h"
+
+#include <EGL/eglext.h>
+
+#include <cstdio>
+
+namespace plimbo {
+
+namespace {
+
+std::string eglFailure(const char* what) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%s failed (EGL error 0x%04X)", what,
+                  static_cast<unsigned>(eglGetError()));
+    return text;
+}
+
+std::shared_ptr<EglDisplay> openDisplay(EglRoute route, std::string& error) {
+    if (route == EglRoute::Automatic) {
+        std::string surfacelessError;
+        if (auto display = EglDisplay::open(EglDisplayKind::Surfaceless, surfacelessError)) {
+            return display;
+        }
+        auto display = EglDisplay::open(EglDisplayKind::Default, error);
+        if (display == nullptr) {
+            error = surfacelessError + "; " + error;
+        }
+        return display;
+    }
+    return EglDisplay::open(EglDisplayKind::Default, error);
+}
+
+// Any config that desktop OpenGL renders with. Its colour and depth do not
+// matter: drawing goes to framebuffer objects, never to the config's buffers.
+bool chooseConfig(EGLDisplay display, bool needPbuffer, EGLConfig& config, std::string& error) {
+    const EGLint attributes[] = {
+        EGL_RENDERABLE_TYPE,
+        EGL_OPENGL_BIT,
+        EGL_SURFACE_TYPE,
+        needPbuffer ? EGL_PBUFFER_BIT : EGL_DONT_CARE,
+        EGL_RED_SIZE,
+        8,
+        EGL_GREEN_SIZE,
+        8,
+        EGL_BLUE_SIZE,
+        8,
+        EGL_ALPHA_SIZE,
+        8,
+        EGL_NONE,
+    };
+    EGLint count = 0;
+    if (eglChooseConfig(display, attributes, &config, 1, &count) != EGL_TRUE) {
+        error = eglFailure("eglChooseConfig");
+        return false;
+    }
+    if (count < 1) {
+        error = "no EGL config renders desktop OpenGL";
+        return false;
+    }
+    return true;
+}
+
+EGLContext createCompatibilityContext(const EglDisplay& display, EGLConfig config,
+                                      std::string& error) {
+    // The drawing code is fixed-function immediate mode, so a core profile
+    // will not do. Without EGL_KHR_create_context (EGL 1.4) the plain
+    // request already gives a legacy context.
+    const bool canAskProfile = display.hasExtension("EGL_KHR_create_context");
+    const EGLint compatibility[] = {
+        EGL_CONTEXT_OPENGL_PROFILE_MASK_KHR,
+        EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT_KHR,
+        EGL_NONE,
+    };
+    const EGLint plain[] = {EGL_NONE};
+    const EGLContext context = eglCreateContext(display.handle(), config, EGL_NO_CONTEXT,
+                                                canAskProfile ? compatibility : plain);
+    if (context == EGL_NO_CONTEXT) {
+        error = eglFailure("eglCreateContext");
+    }
+    return context;
+}
+
+}  // namespace
+
+EglSession::EglSession(std::shared_ptr<EglDisplay> display, EGLContext context, EGLSurface surface)
+    : display_(std::move(display)), context_(context), surface_(surface) {}
+
+EglSession::~EglSession() {
+    const EGLDisplay display = display_->handle();
+    if (isCurrent()) {
+        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    }
+    eglDestroyContext(display, context_);
+    if (surface_ != EGL_NO_SURFACE) {
+        eglDestroySurface(display, surface_);
+    }
+}
+
+std::unique_ptr<EglSession> EglSession::open(EglRoute route, std::string& error) {
+    std::shared_ptr<EglDisplay> display = openDisplay(route, error);
+    if (display == nullptr) {
+        return nullptr;
+    }
+    const EGLDisplay handle = display->handle();
+    const bool needPbuffer = route == EglRoute::PbufferOnDefaultDisplay ||
+                             !display->hasExtension("EGL_KHR_surfaceless_context");
+    if (eglBindAPI(EGL_OPENGL_API) != EGL_TRUE) {
+        error = eglFailure("eglBindAPI(EGL_OPENGL_API)");
+        return nullptr;
+    }
+    EGLConfig config = nullptr;
+    if (!chooseConfig(handle, needPbuffer, config, error)) {
+        return nullptr;
+    }
+    const EGLContext context = createCompatibilityContext(*display, config, error);
+    if (context == EGL_NO_CONTEXT) {
+        return nullptr;
+    }
+    EGLSurface surface = EGL_NO_SURFACE;
+    if (needPbuffer) {
+        const EGLint size[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
+        surface = eglCreatePbufferSurface(handle, config, size);
+        if (surface == EGL_NO_SURFACE) {
+            error = eglFailure("eglCreatePbufferSurface");
+            eglDestroyContext(handle, context);
+            return nullptr;
+        }
+    }
+    auto session = std::make_unique<EglSession>(std::move(display), context, surface);
+    if (!session->makeCurrent()) {
+        error = eglFailure("eglMakeCurrent");
+        return nullptr;
+    }
+    return session;
+}
+
+// EGL keeps the bound client API per thread and another library on this
+// thread may have switched it, so both calls name desktop OpenGL first.
+bool EglSession::makeCurrent() const {
+    eglBindAPI(EGL_OPENGL_API);
+    return eglMakeCurrent(display_->handle(), surface_, surface_, context_) == EGL_TRUE;
+}
+
+bool EglSession::isCurrent() const {
+    eglBindAPI(EGL_OPENGL_API);
+    return eglGetCurrentContext() == context_ && eglGetCurrentDisplay() == display_->handle();
+}
+
+}  // namespace plimbo

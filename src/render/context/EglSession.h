@@ -1,0 +1,40 @@
+// One desktop OpenGL compatibility-profile context on the shared EGL display,
+// current on the calling thread while it draws. It needs no window: it is
+// made current without a surface where EGL allows that and on a 1 x 1 pbuffer
+// otherwise, so everything it draws goes into framebuffer objects.
+#pragma once
+
+#include <EGL/egl.h>
+
+#include <memory>
+#include <string>
+
+#include "render/context/EglDisplay.h"
+#include "render/context/EglRoute.h"
+
+namespace plimbo {
+
+class EglSession {
+  public:
+    // A context made current on this thread; null with the reason in
+    // `error` when EGL or the driver cannot give one.
+    static std::unique_ptr<EglSession> open(EglRoute route, std::string& error);
+
+    // Unbinds the context if it is current on this thread, then destroys it.
+    ~EglSession();
+    EglSession(const EglSession&) = delete;
+    EglSession& operator=(const EglSession&) = delete;
+
+    bool makeCurrent() const;
+    bool isCurrent() const;
+    bool usesPbuffer() const { return surface_ != EGL_NO_SURFACE; }
+
+    EglSession(std::shared_ptr<EglDisplay> display, EGLContext context, EGLSurface surface);
+
+  private:
+    std::shared_ptr<EglDisplay> display_;
+    EGLContext context_;
+    EGLSurface surface_;
+};
+
+}  // namespace plimbo
