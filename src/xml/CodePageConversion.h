@@ -1,0 +1,41 @@
+// Text conversion between the code pages XML reaches the system in and the
+// code page 932 (Shift_JIS) bytes the rest of the system keeps its text in.
+// Conversions never fail half-way: bytes that are not valid in the source
+// code page, and characters the target cannot hold, are replaced one by one
+// (see each function), so the result is deterministic for any input.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace plimbo {
+
+// Code pages as the parse records them from a document's declaration.
+inline constexpr int kCodePageSystem = 0;  // no declaration: the system's text code page
+inline constexpr int kCodePageShiftJis = 932;
+inline constexpr int kCodePageEucJp = 51932;
+inline constexpr int kCodePageUnknown = -1;
+
+// UTF-8 to code page 932. A character code page 932 cannot hold becomes '?',
+// as does every byte that does not begin a valid UTF-8 sequence (a
+// truncated sequence at the end included); conversion then goes on with the
+// next byte. The output is never longer than the input.
+std::string utf8ToCp932(std::string_view utf8);
+
+// `codePage` (kCodePageShiftJis, kCodePageEucJp or kCodePageSystem) to UTF-8.
+// Each byte that does not begin a valid character of the source code page
+// becomes U+FFFD and conversion goes on with the next byte, so an ASCII byte
+// after a broken lead byte survives as itself. kCodePageUnknown and any other
+// value give the empty string. The output is at most three times as long as
+// the input.
+std::string codePageToUtf8(int codePage, std::string_view bytes);
+
+// True when `bytes` is well-formed UTF-8 (no overlong forms, no surrogates,
+// nothing above U+10FFFF).
+bool isValidUtf8(std::string_view bytes);
+
+// Length of the well-formed UTF-8 sequence at the start of `bytes`, 0 when
+// there is none.
+std::size_t utf8SequenceLength(std::string_view bytes);
+
+}  // namespace plimbo
