@@ -1,0 +1,9 @@
+#include "scene/JOINT.h"
+
+#include <utility>
+
+namespace plimbo {
+
+JOINT::JOINT(std::string nodeName) : MAYANODE(std::move(nodeName)) {}
+
+}  // namespace plimbo
