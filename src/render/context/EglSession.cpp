@@ -15,19 +15,16 @@ std::string eglFailure(const char* what) {
     return text;
 }
 
-std::shared_ptr<EglDisplay> openDisplay(EglRoute route, std::string& error) {
-    if (route == EglRoute::Automatic) {
-        std::string surfacelessError;
-        if (auto display = EglDisplay::open(EglDisplayKind::Surfaceless, surfacelessError)) {
-            return display;
-        }
-        auto display = EglDisplay::open(EglDisplayKind::Default, error);
-        if (display == nullptr) {
-            error = surfacelessError + "; " + error;
-        }
+std::shared_ptr<EglDisplay> openDisplay(std::string& error) {
+    std::string surfacelessError;
+    if (auto display = EglDisplay::open(EglDisplayKind::Surfaceless, surfacelessError)) {
         return display;
     }
-    return EglDisplay::open(EglDisplayKind::Default, error);
+    auto display = EglDisplay::open(EglDisplayKind::Default, error);
+    if (display == nullptr) {
+        error = surfacelessError + "; " + error;
+    }
+    return display;
 }
 
 // Any config that desktop OpenGL renders with. Its colour and depth do not
@@ -97,13 +94,13 @@ EglSession::~EglSession() {
 }
 
 std::unique_ptr<EglSession> EglSession::open(EglRoute route, std::string& error) {
-    std::shared_ptr<EglDisplay> display = openDisplay(route, error);
+    std::shared_ptr<EglDisplay> display = openDisplay(error);
     if (display == nullptr) {
         return nullptr;
     }
     const EGLDisplay handle = display->handle();
-    const bool needPbuffer = route == EglRoute::PbufferOnDefaultDisplay ||
-                             !display->hasExtension("EGL_KHR_surfaceless_context");
+    const bool needPbuffer =
+        route == EglRoute::AlwaysPbuffer || !display->hasExtension("EGL_KHR_surfaceless_context");
     if (eglBindAPI(EGL_OPENGL_API) != EGL_TRUE) {
         error = eglFailure("eglBindAPI(EGL_OPENGL_API)");
         return nullptr;

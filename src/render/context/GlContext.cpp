@@ -4,6 +4,7 @@
 #include <GL/glext.h>
 
 #include <string>
+#include <utility>
 
 #include "platform/DebugLog.h"
 #include "render/context/EglSession.h"
@@ -75,31 +76,41 @@ GlContext::~GlContext() {
 }
 
 bool GlContext::create(std::int32_t width, std::int32_t height, std::int32_t pixelFormat) {
-    release();
-    if (width < 1 || height < 1 || width > kMaxDimension || height > kMaxDimension) {
-        platform::debugLog("GlContext: size %dx%d out of range\n", width, height);
-        return false;
-    }
     // The identifier of a mode is its sample count; 0 means none chosen.
     const std::int32_t samples = pixelFormat;
-    if (samples < 1) {
-        platform::debugLog("GlContext: no pixel format chosen (%d)\n", pixelFormat);
-        return false;
-    }
     std::string error;
     auto impl = std::make_unique<Impl>();
-    impl->session = EglSession::open(route_, error);
-    if (impl->session == nullptr || !impl->gl.load(error) ||
-        !impl->draw.create(impl->gl, width, height, samples, DepthBuffer::Depth24, error) ||
-        (samples > 1 &&
-         !impl->resolved.create(impl->gl, width, height, 1, DepthBuffer::None, error))) {
-        platform::debugLog("GlContext: %s\n", error.c_str());
+    if (width < 1 || height < 1 || width > kMaxDimension || height > kMaxDimension) {
+        error = "frame size out of range";
+    } else if (samples < 1) {
+        error = "no pixel format chosen";
+    } else {
+        impl->session = EglSession::open(route_, error);
+    }
+    const bool made =
+        impl->session != nullptr && impl->gl.load(error) &&
+        impl->draw.create(impl->gl, width, height, samples, DepthBuffer::Depth24, error) &&
+        (samples == 1 ||
+         impl->resolved.create(impl->gl, width, height, 1, DepthBuffer::None, error));
+    if (!made) {
+        platform::debugLog("GlContext: %dx%d, pixel format %d: %s\n", width, height, pixelFormat,
+                           error.c_str());
+        impl.reset();
+        // The attempt switched contexts; an earlier context stays in use.
+        makeCurrent();
         return false;
     }
-    impl->bindForDrawing();
-    impl_ = std::move(impl);
+    // Dropping the earlier context unbinds it, so the new one is made
+    // current again afterwards.
+    std::unique_ptr<Impl> earlier = std::exchange(impl_, std::move(impl));
+    earlier.reset();
     width_ = width;
     height_ = height;
+    aspect_ = 0.0;
+    makeCurrent();
+    // A context first made current on a window starts with a viewport of
+    // the window's size; without a surface it would start at 0 x 0.
+    glViewport(0, 0, width, height);
     return true;
 }
 

@@ -25,8 +25,9 @@ class GlContext {
     // Makes a context whose framebuffer is width x height pixels with the
     // sample count of `pixelFormat` (an AntialiasMode's identifier; 0 or an
     // unknown identifier fails) and leaves it current with that framebuffer
-    // bound. Releases an earlier context first. On failure nothing is held
-    // and the reason goes to the debug log.
+    // bound, replacing an earlier context. On failure the earlier context,
+    // if any, stays as it was and current, and the reason goes to the debug
+    // log.
     bool create(std::int32_t width, std::int32_t height, std::int32_t pixelFormat);
 
     // The state set once after creation: current context, unpack alignment
