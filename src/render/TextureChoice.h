@@ -8,7 +8,7 @@
 #include <string>
 
 #include "render/TextureImage.h"
-#include "render/TextureRecord.h"
+#include "scene/TEXTURE.h"
 
 namespace plimbo {
 
@@ -23,7 +23,7 @@ struct TextureChoice {
     std::string name;  // the full texture name
     TextureSource source = TextureSource::kMissing;
     // The record that holds the pixels, or null when they are fileImage's.
-    const TextureRecord* record = nullptr;
+    const TEXTURE* record = nullptr;
     TextureImage fileImage;  // a file's image used for this upload only
     std::int32_t width = 0;  // of the pixels; 0 when missing
     std::int32_t height = 0;

@@ -20,7 +20,7 @@ std::optional<TextureImage> readReported(const TextureSources& sources, const st
     return std::move(result.image);
 }
 
-bool usableRecord(const TextureRecord& record, std::FILE* diagnostics) {
+bool usableRecord(const TEXTURE& record, std::FILE* diagnostics) {
     const bool sized = record.width > 0 && record.height > 0 && record.width <= kMaxTgaSide &&
                        record.height <= kMaxTgaSide;
     if (sized && record.pixels.size() == static_cast<std::size_t>(record.width) *
@@ -48,7 +48,7 @@ TextureChoice lookUp(const std::string& name, const TextureSources& sources,
     const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
 
     std::optional<TextureImage> file = readReported(sources, base, diagnostics);
-    TextureRecord* record = sources.findRecord(name);
+    TEXTURE* record = sources.findRecord(name);
     if (file && record != nullptr) {
         // The file wins, and the record keeps its pixels from now on.
         record->width = file->width;
@@ -83,6 +83,12 @@ TextureChoice lookUp(const std::string& name, const TextureSources& sources,
 }
 
 }  // namespace
+
+TextureSources modelTextureSources(CharacterModel& model) {
+    return TextureSources{
+        [](const std::string& path) { return readTga(path); },
+        [&model](const std::string& name) { return model.textureAt(model.findTexture(name)); }};
+}
 
 std::int32_t powerOfTwoAtLeast(std::int32_t side) {
     std::int32_t power = 1;

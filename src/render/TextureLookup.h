@@ -13,8 +13,9 @@
 #include <vector>
 
 #include "render/TextureChoice.h"
-#include "render/TextureRecord.h"
 #include "render/TgaReadResult.h"
+#include "scene/CharacterModel.h"
+#include "scene/TEXTURE.h"
 
 namespace plimbo {
 
@@ -26,8 +27,12 @@ inline constexpr std::size_t kMaxTextures = 128;
 // by exact name (the first match, or null).
 struct TextureSources {
     std::function<TgaReadResult(const std::string& path)> readFile;
-    std::function<TextureRecord*(const std::string& name)> findRecord;
+    std::function<TEXTURE*(const std::string& name)> findRecord;
 };
+
+// The program's sources: readTga against the working directory and the
+// model's first TEXTURE of a name. The model must outlive the result.
+TextureSources modelTextureSources(CharacterModel& model);
 
 // The smallest power of two >= `side`, for sides 1 to 2^30.
 std::int32_t powerOfTwoAtLeast(std::int32_t side);

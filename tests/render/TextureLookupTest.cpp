@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,15 @@ TextureImage solid(std::int32_t width, std::int32_t height, std::uint32_t pixel)
         width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width * height), pixel)};
 }
 
+TEXTURE record(std::string name, std::int32_t width, std::int32_t height,
+               std::vector<std::uint32_t> pixels) {
+    TEXTURE texture(std::move(name));
+    texture.width = width;
+    texture.height = height;
+    texture.pixels = std::move(pixels);
+    return texture;
+}
+
 // Files and records held in memory; every attempt is logged in order.
 class FakeSources {
   public:
@@ -74,9 +85,9 @@ class FakeSources {
                                              : TgaReadResult::fail(TgaFailure::kCannotOpen,
                                                                    "cannot open");
                               },
-                              [this](const std::string& name) -> TextureRecord* {
+                              [this](const std::string& name) -> TEXTURE* {
                                   log.push_back("record " + name);
-                                  for (TextureRecord& record : records) {
+                                  for (TEXTURE& record : records) {
                                       if (record.name == name) {
                                           return &record;
                                       }
@@ -85,7 +96,7 @@ class FakeSources {
                               }};
     }
 
-    std::vector<TextureRecord> records;  // not resized once the lookup runs
+    std::vector<TEXTURE> records;  // not resized once the lookup runs
     std::vector<std::string> log;
 
   private:
@@ -126,7 +137,7 @@ TEST(TextureLookup, TriesTheBaseNameThenTheRecordThenTheFullName) {
             fake.addFile("tex/skin.tga", solid(1, 1, 3));
         }
         if (c.record) {
-            fake.records.push_back({"tex/skin.tga", 1, 1, {2}});
+            fake.records.push_back(record("tex/skin.tga", 1, 1, {2}));
         }
         const std::string names[] = {"tex/skin.tga"};
         CapturedStream diagnostics;
@@ -144,11 +155,11 @@ TEST(TextureLookup, TriesTheBaseNameThenTheRecordThenTheFullName) {
 TEST(TextureLookup, AFileOverEmbeddedPixelsBecomesTheRecordsPixels) {
     FakeSources fake;
     fake.addFile("skin.tga", solid(2, 1, 7));
-    fake.records.push_back({"skin.tga", 1, 1, {5}});
+    fake.records.push_back(record("skin.tga", 1, 1, {5}));
     const std::string names[] = {"skin.tga"};
     const std::vector<TextureChoice> choices = lookUpTextures(names, fake.sources());
     ASSERT_EQ(choices.size(), 1u);
-    const TextureRecord& record = fake.records[0];
+    const TEXTURE& record = fake.records[0];
     EXPECT_EQ(choices[0].source, TextureSource::kBaseNameFile);
     EXPECT_EQ(choices[0].record, &record);
     EXPECT_EQ(record.width, 2);
@@ -163,7 +174,7 @@ TEST(TextureLookup, UploadSizesArePowersOfTwo) {
     FakeSources fake;
     fake.addFile("a.tga", solid(3, 5, 1));
     fake.addFile("b.tga", solid(4, 4, 1));
-    fake.records.push_back({"c", 1, 1, {9}});
+    fake.records.push_back(record("c", 1, 1, {9}));
     const std::string names[] = {"a.tga", "b.tga", "c", "missing.tga"};
     CapturedStream diagnostics;
     const std::vector<TextureChoice> choices =
@@ -197,8 +208,8 @@ TEST(TextureLookup, UploadSizesArePowersOfTwo) {
 TEST(TextureLookup, BrokenSourcesAreReportedAndSkipped) {
     FakeSources fake;
     fake.addBrokenFile("skin.tga");
-    fake.records.push_back({"tex/skin.tga", 1, 1, {4}});
-    fake.records.push_back({"tex/bad.tga", 2, 2, {4}});  // holds 1 pixel of 4
+    fake.records.push_back(record("tex/skin.tga", 1, 1, {4}));
+    fake.records.push_back(record("tex/bad.tga", 2, 2, {4}));  // holds 1 pixel of 4
     const std::string names[] = {"tex/skin.tga", "tex/bad.tga"};
     CapturedStream diagnostics;
     const std::vector<TextureChoice> choices =
@@ -226,28 +237,48 @@ TEST(TextureLookup, OnlyTheFirst128NamesAreLoadedAndBackslashIsNoSeparator) {
     EXPECT_EQ(fake.log[1], "record dir\\skin.tga");
 }
 
-TEST(TextureLookup, ReadsRealFilesAndDecodesThemWithTheReader) {
+// Moves into a directory for one test and back out at its end.
+class WorkingDirectory {
+  public:
+    explicit WorkingDirectory(const std::filesystem::path& path)
+        : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(path);
+    }
+    ~WorkingDirectory() { std::filesystem::current_path(previous_); }
+    WorkingDirectory(const WorkingDirectory&) = delete;
+    WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+  private:
+    std::filesystem::path previous_;
+};
+
+TEST(TextureLookup, TheModelsSourcesReadFilesFromTheWorkingDirectory) {
     test::TempDir dir;
     test::TgaBuilder tga{.width = 3, .height = 5, .depth = 32, .descriptor = 0x08};
     for (int i = 0; i < 15; ++i) {
         tga.pixels({0x80C80000});
     }
     dir.write("skin.tga", tga.bytes());
-    std::vector<TextureRecord> records = {{"tex/skin.tga", 1, 1, {0}}};
-    const TextureSources sources{
-        [&dir](const std::string& path) { return readTga(dir.file(path)); },
-        [&records](const std::string& name) -> TextureRecord* {
-            return name == records[0].name ? &records[0] : nullptr;
-        }};
-    const std::string names[] = {"tex/skin.tga"};
-    const std::vector<TextureChoice> choices = lookUpTextures(names, sources);
-    ASSERT_EQ(choices.size(), 1u);
+    CharacterModel model;
+    model.addTexture(std::make_unique<TEXTURE>(record("tex/skin.tga", 1, 1, {0})));
+    model.addTexture(std::make_unique<TEXTURE>(record("face", 1, 1, {9})));
+    model.addTextureName("tex/skin.tga");
+    model.addTextureName("face");
+
+    const WorkingDirectory inside(dir.path());
+    const std::vector<TextureChoice> choices =
+        lookUpTextures(model.textureNames, modelTextureSources(model));
+    ASSERT_EQ(choices.size(), 2u);
     EXPECT_EQ(choices[0].source, TextureSource::kBaseNameFile);
-    EXPECT_EQ(records[0].width, 3);
-    EXPECT_EQ(records[0].height, 5);
-    EXPECT_EQ(records[0].pixels, std::vector<std::uint32_t>(15, packRgba(100, 0, 0, 128)));
+    const TEXTURE& skin = *model.textures[0];
+    EXPECT_EQ(choices[0].record, &skin);
+    EXPECT_EQ(skin.width, 3);
+    EXPECT_EQ(skin.height, 5);
+    EXPECT_EQ(skin.pixels, std::vector<std::uint32_t>(15, packRgba(100, 0, 0, 128)));
     EXPECT_EQ(choices[0].uploadWidth, 4);
     EXPECT_EQ(choices[0].uploadHeight, 8);
+    EXPECT_EQ(choices[1].source, TextureSource::kEmbeddedRecord);
+    EXPECT_EQ(choices[1].record, model.textures[1].get());
 }
 
 }  // namespace
