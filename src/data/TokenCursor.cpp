@@ -28,8 +28,8 @@ double leadingNumber(std::string_view text) {
         // leaves the value alone, so tell the two apart by the exponent sign.
         const std::string_view digits(first, static_cast<std::size_t>(result.ptr - first));
         const auto exponent = digits.find_first_of("eE");
-        const bool underflow = exponent != std::string_view::npos &&
-                               exponent + 1 < digits.size() && digits[exponent + 1] == '-';
+        const bool underflow = exponent != std::string_view::npos && exponent + 1 < digits.size() &&
+                               digits[exponent + 1] == '-';
         value = underflow ? 0.0 : std::numeric_limits<double>::infinity();
     } else if (result.ec != std::errc()) {
         return 0.0;
@@ -100,8 +100,12 @@ std::string TokenCursor::nextWord() {
     return word;
 }
 
-double TokenCursor::nextNumber() { return leadingNumber(nextWord()); }
+double TokenCursor::nextNumber() {
+    return leadingNumber(nextWord());
+}
 
-std::int32_t TokenCursor::nextInt() { return truncateToInt32(nextNumber()); }
+std::int32_t TokenCursor::nextInt() {
+    return truncateToInt32(nextNumber());
+}
 
 }  // namespace plimbo

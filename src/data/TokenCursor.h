@@ -26,7 +26,7 @@ double leadingNumber(std::string_view text);
 std::int32_t truncateToInt32(double value);
 
 class TokenCursor {
-public:
+  public:
     // Points the cursor at `text` (NUL-terminated) and returns its field
     // count: the number of words, plus one when the text ends in white space.
     int fieldCount(const char* text);
@@ -42,7 +42,7 @@ public:
     void setPosition(const char* text) { next_ = text; }
     int fields() const { return fields_; }
 
-private:
+  private:
     const char* next_ = "";
     int fields_ = 0;
 };
