@@ -1,0 +1,7 @@
+#include "data/DataFileInterpreter.h"
+
+namespace plimbo {
+
+DataFileInterpreter::~DataFileInterpreter() = default;
+
+}  // namespace plimbo
