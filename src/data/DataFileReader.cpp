@@ -22,7 +22,8 @@ constexpr unsigned char kCarriageReturn = 0x0D;
 constexpr unsigned char kEndOfData = 0xFF;
 
 constexpr bool endsLine(unsigned char c) {
-    return c == kLineFeed || c == kCarriageReturn || c == kEndOfData;
+    constexpr unsigned kEnds = (1u << kLineFeed) | (1u << kCarriageReturn);
+    return c <= kCarriageReturn ? ((kEnds >> c) & 1) != 0 : c == kEndOfData;
 }
 
 std::unique_ptr<char[]> allocateBuffer(std::size_t size) {

@@ -10,9 +10,14 @@
 
 namespace plimbo {
 
-// White space as the C library classifies it in the "C" locale.
+// White space as the C library classifies it in the "C" locale: blank, tab,
+// LF, VT, FF, CR. One compare and one bit test, since it runs on every byte.
 constexpr bool isDataSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    constexpr std::uint64_t kSpaces = (std::uint64_t{1} << ' ') | (std::uint64_t{1} << '\t') |
+                                      (std::uint64_t{1} << '\n') | (std::uint64_t{1} << '\v') |
+                                      (std::uint64_t{1} << '\f') | (std::uint64_t{1} << '\r');
+    const auto byte = static_cast<unsigned char>(c);
+    return byte <= ' ' && ((kSpaces >> byte) & 1) != 0;
 }
 
 // The leading decimal number of `text` as the C library's atof reads it in
