@@ -1,0 +1,95 @@
+#include "sound/SoundDecoder.h"
+
+#include "sound/CompressedWaveDecoder.h"
+#include "sound/Descramble.h"
+#include "sound/MpegAudioDecoder.h"
+#include "sound/MpegLayer3Format.h"
+#include "sound/RiffWave.h"
+#include "sound/SoundFile.h"
+
+namespace plimbo {
+
+namespace {
+
+std::string describe(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits) {
+    return std::to_string(channels) + " channels, " + std::to_string(rate) + " Hz, " +
+           std::to_string(bits) + " bits";
+}
+
+SoundDecodeResult decodeWave(std::span<const std::uint8_t> bytes) {
+    std::string error;
+    std::optional<RiffWave> wave = parseRiffWave(bytes, error);
+    if (!wave) {
+        return SoundDecodeResult::failure(error);
+    }
+    const WaveFormat& format = wave->format;
+    if (format.formatTag == kWaveFormatPcm) {
+        const platform::PcmFormat pcm{format.channels, format.samplesPerSecond,
+                                      format.bitsPerSample};
+        if (!platform::isSupportedPcmFormat(pcm)) {
+            return SoundDecodeResult::failure(
+                "unsupported PCM format: " +
+                describe(format.channels, format.samplesPerSecond, format.bitsPerSample));
+        }
+        return {PcmSound{pcm, {wave->data.begin(), wave->data.end()}}, {}};
+    }
+    if (format.formatTag == kWaveFormatMpegLayer3) {
+        return decodeMpegAudio(wave->data, format.channels, format.samplesPerSecond);
+    }
+    return decodeCompressedWave(format, wave->data);
+}
+
+SoundDecodeResult decodeMp3(std::span<const std::uint8_t> bytes) {
+    const std::optional<std::size_t> start = skipId3v2Tags(bytes);
+    if (!start) {
+        return SoundDecodeResult::failure("an ID3v2 tag runs past the end of the file");
+    }
+    const std::span<const std::uint8_t> stream = bytes.subspan(*start);
+    if (!isMpegLayer3FrameHeader(stream)) {
+        return SoundDecodeResult::failure(
+            *start == 0 ? "neither a RIFF WAVE nor an MP3 file"
+                        : "no MPEG layer III frame header after the ID3v2 tags");
+    }
+    const std::optional<MpegLayer3Format> format = mpegLayer3FormatFromHeader(stream);
+    if (!format) {
+        return SoundDecodeResult::failure("MP3 frame header with the reserved sample rate");
+    }
+    if (format->averageBytesPerSecond == 0) {
+        return SoundDecodeResult::failure("MP3 frame header with a free or reserved bitrate");
+    }
+    return decodeMpegAudio(stream, format->channels, format->samplesPerSecond);
+}
+
+}  // namespace
+
+bool isScrambledSoundName(std::string_view name) {
+    return !name.empty() && (name.back() == 'z' || name.back() == 'Z');
+}
+
+SoundDecodeResult decodeSoundData(std::span<const std::uint8_t> bytes, std::string_view name) {
+    SoundDecodeResult result = isRiff(bytes) ? decodeWave(bytes) : decodeMp3(bytes);
+    if (!result) {
+        return result;
+    }
+    PcmSound& sound = *result.sound;
+    if (isScrambledSoundName(name)) {
+        descramble(sound.bytes.data(), sound.bytes.size());
+    }
+    // A buffer holds whole frames; a stray byte or two at the end is dropped.
+    sound.bytes.resize(sound.bytes.size() - sound.bytes.size() % sound.format.frameBytes());
+    if (sound.bytes.empty()) {
+        return SoundDecodeResult::failure("the sound holds no samples");
+    }
+    return result;
+}
+
+SoundDecodeResult decodeSoundFile(std::string_view name) {
+    std::string error;
+    const std::optional<std::vector<std::uint8_t>> bytes = readSoundFile(name, error);
+    if (!bytes) {
+        return SoundDecodeResult::failure(error);
+    }
+    return decodeSoundData(*bytes, name);
+}
+
+}  // namespace plimbo
