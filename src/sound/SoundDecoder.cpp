@@ -46,9 +46,14 @@ SoundDecodeResult decodeMp3(std::span<const std::uint8_t> bytes) {
     }
     const std::span<const std::uint8_t> stream = bytes.subspan(*start);
     if (!isMpegLayer3FrameHeader(stream)) {
-        return SoundDecodeResult::failure(
-            *start == 0 ? "neither a RIFF WAVE nor an MP3 file"
-                        : "no MPEG layer III frame header after the ID3v2 tags");
+        if (*start != 0) {
+            return SoundDecodeResult::failure(
+                "no MPEG layer III frame header after the ID3v2 tags");
+        }
+        const bool frameSync = stream.size() >= 2 && stream[0] == 0xFF && stream[1] >= 0xE0;
+        return SoundDecodeResult::failure(frameSync
+                                              ? "not an MPEG-1 or MPEG-2 layer III frame header"
+                                              : "neither a RIFF WAVE nor an MP3 file");
     }
     const std::optional<MpegLayer3Format> format = mpegLayer3FormatFromHeader(stream);
     if (!format) {
