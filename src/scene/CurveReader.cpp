@@ -32,7 +32,8 @@ double convert(double value, CurveConversion conversion) {
 
 }  // namespace
 
-std::unique_ptr<ANIM> readCurve(TokenCursor& cursor, CurveConversion conversion) {
+std::unique_ptr<ANIM> readCurve(TokenCursor& cursor, CurveConversion conversion,
+                                std::size_t* droppedKeys) {
     const std::int32_t announced = cursor.nextInt();
     std::size_t keys = announced > 0 ? static_cast<std::size_t>(announced) : 0;
     if (keys > kMaxCurveKeys) {
@@ -44,7 +45,10 @@ std::unique_ptr<ANIM> readCurve(TokenCursor& cursor, CurveConversion conversion)
     if (present < keys) {
         keys = present;
     }
-    if (announced > 0 && keys < static_cast<std::size_t>(announced)) {
+    const std::size_t dropped = announced > 0 ? static_cast<std::size_t>(announced) - keys : 0;
+    if (droppedKeys != nullptr) {
+        *droppedKeys = dropped;
+    } else if (dropped > 0) {
         std::fprintf(stderr, "curve announces %d keys but its line holds %zu; the rest dropped\n",
                      announced, keys);
     }

@@ -25,7 +25,10 @@ inline constexpr std::size_t kMaxCurveKeys = 1u << 20;
 // number goes to inAngles and the third to outAngles. Numbers missing at the
 // end of the line read as 0. N is bounded by the words actually left on the
 // line (a key needs at least its time there) and by kMaxCurveKeys, so a huge N
-// cannot allocate without bound; a cut N is reported on stderr.
-std::unique_ptr<ANIM> readCurve(TokenCursor& cursor, CurveConversion conversion);
+// cannot allocate without bound. The number of keys dropped that way goes to
+// *droppedKeys when given (the caller reports it with its line number), else a
+// warning goes to stderr.
+std::unique_ptr<ANIM> readCurve(TokenCursor& cursor, CurveConversion conversion,
+                                std::size_t* droppedKeys = nullptr);
 
 }  // namespace plimbo
