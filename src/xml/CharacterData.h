@@ -1,7 +1,6 @@
-// The rules every XML handler of the system applies to element names and to
-// the character-data pieces the parser delivers: lower-cased names, the
-// dropped one-character line breaks and the backslash-n line break of stored
-// text.
+// Rules every XML handler applies: lower-cased, cut element names, dropped
+// one-character line-break pieces, and backslash-n as the line break of
+// stored text.
 #pragma once
 
 #include <cstddef>

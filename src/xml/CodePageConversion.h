@@ -1,8 +1,6 @@
-// Text conversion between the code pages XML reaches the system in and the
-// code page 932 (Shift_JIS) bytes the rest of the system keeps its text in.
-// Conversions never fail half-way: bytes that are not valid in the source
-// code page, and characters the target cannot hold, are replaced one by one
-// (see each function), so the result is deterministic for any input.
+// Conversion between the code pages XML arrives in and the code page 932
+// (Shift_JIS) bytes the system keeps its text in. Invalid or unmappable input
+// is replaced one piece at a time, so every input gives a definite result.
 #pragma once
 
 #include <string>

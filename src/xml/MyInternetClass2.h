@@ -1,7 +1,6 @@
-// The XML tree reader: collects a document in memory (from a file or from
-// bytes) and parses it with twoPassParse into a caller's MyXML root, one
-// MyXML per element. Start-up reads "message.xml" with it; a reader lives
-// for one load.
+// The XML tree reader: collects a document in memory (file or bytes) and
+// parses it with twoPassParse into a caller's MyXML root, one node per
+// element. Start-up reads "message.xml" with it; a reader lives for one load.
 #pragma once
 
 #include <cstddef>

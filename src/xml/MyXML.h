@@ -1,7 +1,6 @@
-// One element of an XML tree read by MyInternetClass2 ("message.xml"): its
-// lower-cased name, its attributes, its character data in code page 932 and
-// its children in document order. A node owns its children and attributes;
-// the parent link is a plain back pointer.
+// One element of an XML tree ("message.xml"): lower-cased name, attributes,
+// character data in code page 932 and children in document order. A node
+// owns its children and attributes; the parent link is a back pointer.
 #pragma once
 
 #include <cstddef>

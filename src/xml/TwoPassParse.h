@@ -1,8 +1,6 @@
-// The one way the system parses XML: expat over a whole buffer, and, when
-// that fails on a Shift_JIS or EUC-JP document (encodings expat does not
-// know) or on a document without declaration that is not UTF-8, a second
-// reading of the buffer converted to UTF-8. The tree reader of
-// "message.xml" and the feed parser both run it with their own XmlHandler.
+// The one way the system parses XML: expat over a whole buffer, then, if the
+// encoding defeated it (Shift_JIS, EUC-JP, undeclared non-UTF-8), once more
+// over the buffer converted to UTF-8. "message.xml" and feeds both use it.
 #pragma once
 
 #include <expat.h>

@@ -1,8 +1,6 @@
-// What twoPassParse hands a document to: element starts with their
-// attribute pairs, element ends and character-data pieces, in document
-// order, plus the notice that the document is about to be read again from
-// its start in another encoding. Names and text arrive as the parser
-// delivers them, in UTF-8.
+// What twoPassParse hands a document to, in document order and in UTF-8:
+// element starts with their attribute pairs, element ends, character-data
+// pieces, and the notice that the document will be read again from its start.
 #pragma once
 
 #include <string_view>

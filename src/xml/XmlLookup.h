@@ -1,7 +1,6 @@
-// Lookups the handlers and the action player run on XML: a pre-order search
-// of a MyXML tree, an element's attribute by name, and attributes in the
-// parser's null-terminated name/value array as a start-element handler
-// receives it. Names are compared byte for byte; the first match wins.
+// Lookups on XML: pre-order search of a MyXML tree, an element's attribute
+// by name, and attributes in the parser's null-terminated name/value array.
+// Names are compared byte for byte; the first match wins.
 #pragma once
 
 #include <string_view>
