@@ -22,7 +22,7 @@ struct FrameTiming {
 FrameTiming frameTimingFor(std::uint32_t fps);
 
 class FramePacer {
-public:
+  public:
     // How long to sleep before the next frame, or nothing when it is due now.
     std::optional<std::uint32_t> sleepBeforeFrame(std::uint32_t now) const;
 
@@ -33,7 +33,7 @@ public:
     const FrameTiming& timing() const { return timing_; }
     std::uint32_t lastFrameTime() const { return lastFrameTime_; }
 
-private:
+  private:
     FrameTiming timing_;
     std::uint32_t lastFrameTime_ = 0;  // the first frame is due at once
 };

@@ -27,7 +27,7 @@ class MyInternetClass;
 using InstanceHandle = void*;
 
 class PlimboViewerIF {
-public:
+  public:
     virtual ~PlimboViewerIF() = default;
 
     virtual InstanceHandle instanceHandle() const = 0;                  // 0

@@ -47,7 +47,8 @@ RegistryValue dword(std::uint32_t number) {
 }
 
 RegistryValue text(const std::string& string) {
-    return RegistryValue{ValueType::String, std::vector<std::uint8_t>(string.begin(), string.end())};
+    return RegistryValue{ValueType::String,
+                         std::vector<std::uint8_t>(string.begin(), string.end())};
 }
 
 struct FlagField {
@@ -65,9 +66,11 @@ struct FloatField {
 
 // In the order the settings are read.
 constexpr FlagField kFlags[] = {
-    {"nosound", &ViewerSettings::quiet},          {"mouse_trace", &ViewerSettings::mouseChase},
+    {"nosound", &ViewerSettings::quiet},
+    {"mouse_trace", &ViewerSettings::mouseChase},
     {"track_head_by_wiimote", &ViewerSettings::headTracking},
-    {"alpha", &ViewerSettings::translucent},      {"top_most", &ViewerSettings::topMost},
+    {"alpha", &ViewerSettings::translucent},
+    {"top_most", &ViewerSettings::topMost},
     {"no_connect", &ViewerSettings::noConnect},
 };
 constexpr IntField kInts[] = {

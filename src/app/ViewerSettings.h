@@ -8,12 +8,12 @@
 namespace plimbo {
 
 struct ViewerSettings {
-    bool quiet = false;         // "nosound"
-    bool mouseChase = false;    // "mouse_trace"
-    bool headTracking = false;  // "track_head_by_wiimote"
-    bool translucent = false;   // "alpha"
-    bool topMost = false;       // "top_most"
-    bool noConnect = false;     // "no_connect"
+    bool quiet = false;                 // "nosound"
+    bool mouseChase = false;            // "mouse_trace"
+    bool headTracking = false;          // "track_head_by_wiimote"
+    bool translucent = false;           // "alpha"
+    bool topMost = false;               // "top_most"
+    bool noConnect = false;             // "no_connect"
     std::int32_t winX = 0;              // "winx"
     std::int32_t winY = 0;              // "winy"
     std::int32_t antialiasSamples = 4;  // "factor_aa"

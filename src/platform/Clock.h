@@ -9,7 +9,7 @@
 namespace plimbo::platform {
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual std::uint32_t nowMs() const = 0;
 };
@@ -20,7 +20,7 @@ struct LocalTime {
 };
 
 class WallClock {
-public:
+  public:
     virtual ~WallClock() = default;
     virtual std::int64_t secondsSinceEpoch() const = 0;
     virtual LocalTime localTime() const = 0;

@@ -9,7 +9,7 @@
 namespace plimbo::platform {
 
 class EventLoop {
-public:
+  public:
     virtual ~EventLoop() = default;
     virtual bool dispatchPending() = 0;
     virtual void sleepMs(std::uint32_t ms) = 0;

@@ -35,16 +35,22 @@ const char* typeName(ValueType type) {
 }
 
 std::optional<ValueType> typeFromName(const std::string& name) {
-    if (name == "sz") return ValueType::String;
-    if (name == "binary") return ValueType::Binary;
-    if (name == "dword") return ValueType::Dword;
+    if (name == "sz")
+        return ValueType::String;
+    if (name == "binary")
+        return ValueType::Binary;
+    if (name == "dword")
+        return ValueType::Dword;
     return std::nullopt;
 }
 
 int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
@@ -210,7 +216,8 @@ bool writeAtomically(const fs::path& file, const std::string& content) {
     while (left > 0) {
         const ssize_t written = ::write(fd, data, left);
         if (written < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             ok = false;
             break;
         }
@@ -254,7 +261,7 @@ ReadResult readValues(const fs::path& file, ValueMap& values) {
 }
 
 class FileSettingsKey final : public SettingsKey {
-public:
+  public:
     FileSettingsKey(fs::path file, ValueMap values, bool keepAsideFirst)
         : file_(std::move(file)), values_(std::move(values)), keepAside_(keepAsideFirst) {}
     ~FileSettingsKey() override { close(); }
@@ -289,7 +296,7 @@ public:
         return writeAtomically(file_, serialize(values_));
     }
 
-private:
+  private:
     fs::path file_;
     ValueMap values_;
     bool keepAside_;

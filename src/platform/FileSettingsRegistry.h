@@ -14,7 +14,7 @@
 namespace plimbo::platform {
 
 class FileSettingsRegistry final : public SettingsRegistry {
-public:
+  public:
     explicit FileSettingsRegistry(std::filesystem::path directory);
 
     static std::filesystem::path defaultDirectory();
@@ -24,7 +24,7 @@ public:
 
     std::filesystem::path fileFor(const std::string& keyName) const;
 
-private:
+  private:
     std::filesystem::path directory_;
 };
 

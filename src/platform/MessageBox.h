@@ -23,7 +23,7 @@ struct MessageBoxRequest {
 };
 
 class MessageBoxService {
-public:
+  public:
     virtual ~MessageBoxService() = default;
     virtual MessageResult show(const MessageBoxRequest& request) = 0;
 };

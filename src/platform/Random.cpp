@@ -4,8 +4,12 @@
 
 namespace plimbo::platform {
 
-void StdRandom::seed(std::uint32_t value) { std::srand(value); }
+void StdRandom::seed(std::uint32_t value) {
+    std::srand(value);
+}
 
-int StdRandom::next() { return std::rand(); }
+int StdRandom::next() {
+    return std::rand();
+}
 
 }  // namespace plimbo::platform

@@ -8,7 +8,7 @@
 namespace plimbo::platform {
 
 class Random {
-public:
+  public:
     static constexpr int kMax = 0x7FFFFFFF;
     virtual ~Random() = default;
     virtual void seed(std::uint32_t value) = 0;
@@ -17,7 +17,7 @@ public:
 
 // The C library's generator (srand/rand).
 class StdRandom final : public Random {
-public:
+  public:
     void seed(std::uint32_t value) override;
     int next() override;
 };

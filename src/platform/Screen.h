@@ -9,7 +9,7 @@ struct ScreenSize {
 };
 
 class Screen {
-public:
+  public:
     virtual ~Screen() = default;
     virtual ScreenSize primarySize() const = 0;
 };

@@ -28,7 +28,7 @@ struct RegistryValue {
 // An open key. Values set on it are written when the key is closed (its
 // destructor or close()), all at once.
 class SettingsKey {
-public:
+  public:
     virtual ~SettingsKey() = default;
     virtual std::optional<RegistryValue> query(const std::string& name) const = 0;
     virtual void set(const std::string& name, const RegistryValue& value) = 0;
@@ -37,7 +37,7 @@ public:
 };
 
 class SettingsRegistry {
-public:
+  public:
     virtual ~SettingsRegistry() = default;
     // Null when the key does not exist (and `create` is false) or cannot be opened.
     virtual std::unique_ptr<SettingsKey> openKey(const std::string& name, bool create) = 0;

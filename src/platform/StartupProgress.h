@@ -15,7 +15,7 @@ struct ProgressState {
 };
 
 class StartupProgress {
-public:
+  public:
     virtual ~StartupProgress() = default;
     virtual void runWhile(const std::function<void()>& work,
                           const std::function<ProgressState()>& poll) = 0;

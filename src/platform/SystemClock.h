@@ -7,12 +7,12 @@
 namespace plimbo::platform {
 
 class SteadyClock final : public Clock {
-public:
+  public:
     std::uint32_t nowMs() const override;
 };
 
 class SystemWallClock final : public WallClock {
-public:
+  public:
     std::int64_t secondsSinceEpoch() const override;
     LocalTime localTime() const override;
 };

@@ -6,7 +6,7 @@
 namespace plimbo::platform {
 
 class WindowHandle {
-public:
+  public:
     virtual ~WindowHandle() = default;
     virtual void setTitle(const std::string& utf8) = 0;
 };

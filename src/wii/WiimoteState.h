@@ -93,11 +93,14 @@ struct Speaker {
     std::uint8_t volume = 0;
 
     bool streaming() const { return sampleRate != 0; }
+    bool operator==(const Speaker&) const = default;
 };
 
 struct JoystickCalibration {
     std::uint8_t maxX = 0, minX = 0, centreX = 0;
     std::uint8_t maxY = 0, minY = 0, centreY = 0;
+
+    bool operator==(const JoystickCalibration&) const = default;
 };
 
 struct Joystick {
@@ -107,6 +110,8 @@ struct Joystick {
     // as calibrated. Set by the user of the driver; no clear or copy of the
     // state touches them.
     float deadZoneX = 0, deadZoneY = 0;
+
+    bool operator==(const Joystick&) const = default;
 };
 
 struct Nunchuk {
@@ -115,6 +120,8 @@ struct Nunchuk {
     Acceleration acceleration;
     Joystick joystick;
     bool c = false, z = false;  // pressed
+
+    bool operator==(const Nunchuk&) const = default;
 };
 
 struct ClassicController {
@@ -124,6 +131,8 @@ struct ClassicController {
     Joystick left, right;
     std::uint8_t triggerLeftRaw = 0, triggerRightRaw = 0;  // 0..31
     float triggerLeft = 0, triggerRight = 0;               // 0..1 after calibration
+
+    bool operator==(const ClassicController&) const = default;
 };
 
 struct WiimoteState {
@@ -140,6 +149,8 @@ struct WiimoteState {
     ExtensionType extensionType = ExtensionType::None;
     Nunchuk nunchuk;
     ClassicController classic;
+
+    bool operator==(const WiimoteState&) const = default;
 };
 
 // Resets `state` to its initial values except the six joystick dead zones.

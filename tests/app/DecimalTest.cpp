@@ -11,8 +11,8 @@ TEST(FormatDecimal, WritesWholeNumbersAndTrimmedFractions) {
         const char* text;
     };
     const Case cases[] = {
-        {1.5f, "1.5"}, {305.0f, "305"}, {0.05f, "0.05"}, {-1.5f, "-1.-5"},
-        {-0.5f, "0.-5"}, {0.0f, "0"},   {135.0f, "135"}, {30.25f, "30.25"},
+        {1.5f, "1.5"},   {305.0f, "305"}, {0.05f, "0.05"}, {-1.5f, "-1.-5"},
+        {-0.5f, "0.-5"}, {0.0f, "0"},     {135.0f, "135"}, {30.25f, "30.25"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(formatDecimal(c.value), c.text) << c.value;
@@ -31,9 +31,8 @@ TEST(ParseDecimal, AcceptsOnlyDigitsPointMinusAndSpace) {
         double value;
     };
     const Case cases[] = {
-        {"", 0.0},        {"30.5", 30.5}, {"3x0", 0.0},   {"-1.-5", -1.5},
-        {"1 2", 12.0},    {"-", 0.0},     {"12-", -12.0}, {"0.05", 0.05},
-        {"1.2.3", 1.23},  {"abc", 0.0},
+        {"", 0.0},  {"30.5", 30.5}, {"3x0", 0.0},   {"-1.-5", -1.5}, {"1 2", 12.0},
+        {"-", 0.0}, {"12-", -12.0}, {"0.05", 0.05}, {"1.2.3", 1.23}, {"abc", 0.0},
     };
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(parseDecimal(c.text), c.value) << '"' << c.text << '"';

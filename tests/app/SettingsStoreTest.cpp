@@ -19,13 +19,14 @@ using platform::ValueType;
 fs::path freshDirectory() {
     const fs::path directory =
         fs::path(::testing::TempDir()) /
-        ("settings-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        ("settings-" +
+         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(directory);
     return directory;
 }
 
 class SettingsStoreTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { fs::remove_all(directory_); }
 
     void putValue(const std::string& name, const RegistryValue& value) {
@@ -79,10 +80,10 @@ TEST_F(SettingsStoreTest, WrittenSettingsReadBack) {
 }
 
 TEST_F(SettingsStoreTest, ValuesFollowTheirSizeNotTheirType) {
-    putValue("alpha", bytes(ValueType::String, "1"));          // right size, wrong type: taken
+    putValue("alpha", bytes(ValueType::String, "1"));           // right size, wrong type: taken
     putValue("factor_size", bytes(ValueType::Binary, "\x0f"));  // one byte: 15
-    putValue("top_most", bytes(ValueType::Binary, "12345"));   // too long: skipped
-    putValue("factor_aa", bytes(ValueType::String, "12345"));  // too long: skipped
+    putValue("top_most", bytes(ValueType::Binary, "12345"));    // too long: skipped
+    putValue("factor_aa", bytes(ValueType::String, "12345"));   // too long: skipped
     putValue("angle_wiimote", bytes(ValueType::String, "3x0"));
     putValue("distance_leds_wiimote", bytes(ValueType::Dword, std::string("\x1e\0\0\0", 4)));
     putValue("distance_depth_wiimote", bytes(ValueType::String, std::string(2000, '1')));
@@ -94,8 +95,8 @@ TEST_F(SettingsStoreTest, ValuesFollowTheirSizeNotTheirType) {
     EXPECT_EQ(settings.sizeFactor, 15);
     EXPECT_TRUE(settings.topMost);
     EXPECT_EQ(settings.antialiasSamples, 4);
-    EXPECT_EQ(settings.wiiAngle, 0.0f);          // not a number: 0
-    EXPECT_EQ(settings.wiiLedDistance, 0.0f);    // a number's bytes are no text
+    EXPECT_EQ(settings.wiiAngle, 0.0f);            // not a number: 0
+    EXPECT_EQ(settings.wiiLedDistance, 0.0f);      // a number's bytes are no text
     EXPECT_EQ(settings.wiiDistanceDepth, 600.0f);  // longer than the text buffer: skipped
 }
 

@@ -7,7 +7,7 @@
 namespace plimbo::platform::qt {
 
 class QtEventLoop final : public EventLoop {
-public:
+  public:
     bool dispatchPending() override;
     void sleepMs(std::uint32_t ms) override;
 };

@@ -7,7 +7,7 @@
 namespace plimbo::platform::qt {
 
 class QtMessageBox final : public MessageBoxService {
-public:
+  public:
     MessageResult show(const MessageBoxRequest& request) override;
 };
 

@@ -17,7 +17,7 @@ class QtScreen;
 class QtStartupProgress;
 
 class QtPlatform {
-public:
+  public:
     QtPlatform();
     ~QtPlatform();
     QtPlatform(const QtPlatform&) = delete;
@@ -25,7 +25,7 @@ public:
 
     Services& services() { return *services_; }
 
-private:
+  private:
     SteadyClock clock_;
     SystemWallClock wallClock_;
     StdRandom random_;

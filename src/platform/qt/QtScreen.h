@@ -6,7 +6,7 @@
 namespace plimbo::platform::qt {
 
 class QtScreen final : public Screen {
-public:
+  public:
     ScreenSize primarySize() const override;
 };
 

@@ -7,7 +7,7 @@
 namespace plimbo::platform::qt {
 
 class QtStartupProgress final : public StartupProgress {
-public:
+  public:
     void runWhile(const std::function<void()>& work,
                   const std::function<ProgressState()>& poll) override;
 };

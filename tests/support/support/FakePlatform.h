@@ -14,14 +14,14 @@
 namespace plimbo::testing {
 
 class FakeClock final : public platform::Clock {
-public:
+  public:
     std::uint32_t nowMs() const override { return now; }
     void advance(std::uint32_t ms) { now += ms; }
     std::uint32_t now = 1000;
 };
 
 class FakeWallClock final : public platform::WallClock {
-public:
+  public:
     std::int64_t secondsSinceEpoch() const override { return seconds; }
     platform::LocalTime localTime() const override { return time; }
     std::int64_t seconds = 1'700'000'000;
@@ -31,7 +31,7 @@ public:
 // Sleeping advances the fake clock; `onDispatch` stands in for event
 // handlers and runs once per queued event.
 class FakeEventLoop final : public platform::EventLoop {
-public:
+  public:
     explicit FakeEventLoop(FakeClock& clock) : clock_(clock) {}
     bool dispatchPending() override;
     void sleepMs(std::uint32_t ms) override;
@@ -42,14 +42,14 @@ public:
     // Called before each sleep; lets a test inject events "during" a sleep.
     std::function<void(std::uint32_t)> onSleep;
 
-private:
+  private:
     FakeClock& clock_;
 };
 
 // Plays back `script` in a loop; without a script, a fixed linear
 // congruential sequence.
 class FakeRandom final : public platform::Random {
-public:
+  public:
     void seed(std::uint32_t value) override {
         seeds.push_back(value);
         state = value;
@@ -62,14 +62,14 @@ public:
 };
 
 class FakeMessageBox final : public platform::MessageBoxService {
-public:
+  public:
     platform::MessageResult show(const platform::MessageBoxRequest& request) override;
     std::vector<platform::MessageBoxRequest> shown;
     std::deque<platform::MessageResult> answers;  // empty: answer Ok
 };
 
 class FakeScreen final : public platform::Screen {
-public:
+  public:
     platform::ScreenSize primarySize() const override { return size; }
     platform::ScreenSize size{1024, 768};
 };
@@ -77,7 +77,7 @@ public:
 // Runs the work inline and polls once afterwards, as the real window would
 // at its last tick.
 class FakeStartupProgress final : public platform::StartupProgress {
-public:
+  public:
     void runWhile(const std::function<void()>& work,
                   const std::function<platform::ProgressState()>& poll) override;
     std::vector<platform::ProgressState> polled;
