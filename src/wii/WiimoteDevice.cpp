@@ -99,6 +99,8 @@ bool WiimoteDevice::connectFirst() {
 }
 
 bool WiimoteDevice::tryConnection(std::shared_ptr<platform::WiimoteConnection> connection) {
+    // No thread of an earlier connection may see the new handle as its own.
+    joinThreads();
     {
         std::lock_guard lock(stateLock_);
         clearKeepingDeadZones(liveState_);
@@ -175,7 +177,7 @@ void WiimoteDevice::disconnect() {
         return;
     }
     if (onDriverThread) {
-        // Called from the change handler: the owner joins the threads at the
+        // A thread cannot wait for itself; the owner joins the threads at the
         // next connection or at destruction.
         std::lock_guard lock(stateLock_);
         clearKeepingDeadZones(liveState_);

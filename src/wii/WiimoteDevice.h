@@ -61,7 +61,8 @@ class WiimoteDevice {
     // Called on the read thread with the state lock held, after each report
     // whose change flags meet `mask` and after a lost connection (flag 0x1
     // meets the mask's bit 0). It may call takeSnapshot(AlreadyHeld) and the
-    // commands. Install it while disconnected. The program installs none.
+    // commands, not connectFirst or disconnect. Install it while
+    // disconnected. The program installs none.
     void setChangeHandler(ChangeHandler handler, std::uint32_t mask = kDefaultHandlerMask);
 
     // Opens the first HID device with the remote's vendor and product id that
