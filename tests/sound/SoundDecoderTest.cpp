@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -31,8 +32,7 @@ double rms(std::span<const std::int16_t> samples) {
     return samples.empty() ? 0.0 : std::sqrt(sum / double(samples.size()));
 }
 
-// Largest difference over the frames both hold, skipping `lag` frames of
-// codec delay at the start of `decoded`.
+// Largest difference over the samples both hold (the codecs here add no delay).
 int maxDifference(std::span<const std::int16_t> expected, std::span<const std::int16_t> decoded) {
     int worst = 0;
     for (std::size_t i = 0; i < std::min(expected.size(), decoded.size()); ++i) {
