@@ -26,7 +26,7 @@ struct TgaBuilder {
     // Appends `value` as `bytes` little-endian bytes.
     TgaBuilder& value(std::uint32_t value, int bytes) {
         for (int i = 0; i < bytes; ++i) {
-            body.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+            body.push_back(i < 4 ? static_cast<std::uint8_t>(value >> (8 * i)) : 0);
         }
         return *this;
     }
