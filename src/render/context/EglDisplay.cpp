@@ -3,24 +3,11 @@
 #include <EGL/eglext.h>
 
 #include <cstring>
-#include <map>
 #include <mutex>
 
 namespace plimbo {
 
 namespace {
-
-// Live displays by handle. EGL hands out the same handle for the same
-// platform and native display, so two routes may meet on one entry.
-std::mutex& displaysMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::map<EGLDisplay, std::weak_ptr<EglDisplay>>& liveDisplays() {
-    static std::map<EGLDisplay, std::weak_ptr<EglDisplay>> displays;
-    return displays;
-}
 
 EGLDisplay surfacelessDisplay(std::string& error) {
     const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
@@ -60,21 +47,14 @@ bool extensionListHas(const char* list, const char* name) {
     return false;
 }
 
-EglDisplay::EglDisplay(EGLDisplay display, EglDisplayKind kind) : display_(display), kind_(kind) {}
-
-EglDisplay::~EglDisplay() {
-    const std::lock_guard lock(displaysMutex());
-    auto& displays = liveDisplays();
-    const auto entry = displays.find(display_);
-    // A newer entry for the same handle may already exist if another user
-    // opened the display while this one was being dropped; leave it alone.
-    if (entry != displays.end() && entry->second.expired()) {
-        displays.erase(entry);
-        eglTerminate(display_);
+std::optional<EglDisplay> EglDisplay::open(EglDisplayKind kind, std::string& error) {
+    static std::mutex mutex;
+    static EGLDisplay initialised[2] = {EGL_NO_DISPLAY, EGL_NO_DISPLAY};
+    const std::lock_guard lock(mutex);
+    EGLDisplay& slot = initialised[kind == EglDisplayKind::Surfaceless ? 0 : 1];
+    if (slot != EGL_NO_DISPLAY) {
+        return EglDisplay(slot);
     }
-}
-
-std::shared_ptr<EglDisplay> EglDisplay::open(EglDisplayKind kind, std::string& error) {
     const EGLDisplay display = kind == EglDisplayKind::Surfaceless
                                    ? surfacelessDisplay(error)
                                    : eglGetDisplay(EGL_DEFAULT_DISPLAY);
@@ -82,24 +62,16 @@ std::shared_ptr<EglDisplay> EglDisplay::open(EglDisplayKind kind, std::string& e
         if (error.empty()) {
             error = "no default EGL display";
         }
-        return nullptr;
-    }
-    const std::lock_guard lock(displaysMutex());
-    auto& displays = liveDisplays();
-    if (const auto entry = displays.find(display); entry != displays.end()) {
-        if (auto shared = entry->second.lock()) {
-            return shared;
-        }
+        return std::nullopt;
     }
     EGLint major = 0;
     EGLint minor = 0;
     if (eglInitialize(display, &major, &minor) != EGL_TRUE) {
         error = "eglInitialize failed";
-        return nullptr;
+        return std::nullopt;
     }
-    auto shared = std::make_shared<EglDisplay>(display, kind);
-    displays[display] = shared;
-    return shared;
+    slot = display;
+    return EglDisplay(display);
 }
 
 bool EglDisplay::hasExtension(const char* name) const {

@@ -3,6 +3,7 @@
 #include <EGL/eglext.h>
 
 #include <cstdio>
+#include <optional>
 
 namespace plimbo {
 
@@ -15,13 +16,13 @@ std::string eglFailure(const char* what) {
     return text;
 }
 
-std::shared_ptr<EglDisplay> openDisplay(std::string& error) {
+std::optional<EglDisplay> openDisplay(std::string& error) {
     std::string surfacelessError;
     if (auto display = EglDisplay::open(EglDisplayKind::Surfaceless, surfacelessError)) {
         return display;
     }
     auto display = EglDisplay::open(EglDisplayKind::Default, error);
-    if (display == nullptr) {
+    if (!display) {
         error = surfacelessError + "; " + error;
     }
     return display;
@@ -79,11 +80,11 @@ EGLContext createCompatibilityContext(const EglDisplay& display, EGLConfig confi
 
 }  // namespace
 
-EglSession::EglSession(std::shared_ptr<EglDisplay> display, EGLContext context, EGLSurface surface)
-    : display_(std::move(display)), context_(context), surface_(surface) {}
+EglSession::EglSession(EglDisplay display, EGLContext context, EGLSurface surface)
+    : display_(display), context_(context), surface_(surface) {}
 
 EglSession::~EglSession() {
-    const EGLDisplay display = display_->handle();
+    const EGLDisplay display = display_.handle();
     if (isCurrent()) {
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     }
@@ -94,8 +95,8 @@ EglSession::~EglSession() {
 }
 
 std::unique_ptr<EglSession> EglSession::open(EglRoute route, std::string& error) {
-    std::shared_ptr<EglDisplay> display = openDisplay(error);
-    if (display == nullptr) {
+    const std::optional<EglDisplay> display = openDisplay(error);
+    if (!display) {
         return nullptr;
     }
     const EGLDisplay handle = display->handle();
@@ -123,7 +124,7 @@ std::unique_ptr<EglSession> EglSession::open(EglRoute route, std::string& error)
             return nullptr;
         }
     }
-    auto session = std::make_unique<EglSession>(std::move(display), context, surface);
+    auto session = std::make_unique<EglSession>(*display, context, surface);
     if (!session->makeCurrent()) {
         error = eglFailure("eglMakeCurrent");
         return nullptr;
@@ -135,12 +136,12 @@ std::unique_ptr<EglSession> EglSession::open(EglRoute route, std::string& error)
 // thread may have switched it, so both calls name desktop OpenGL first.
 bool EglSession::makeCurrent() const {
     eglBindAPI(EGL_OPENGL_API);
-    return eglMakeCurrent(display_->handle(), surface_, surface_, context_) == EGL_TRUE;
+    return eglMakeCurrent(display_.handle(), surface_, surface_, context_) == EGL_TRUE;
 }
 
 bool EglSession::isCurrent() const {
     eglBindAPI(EGL_OPENGL_API);
-    return eglGetCurrentContext() == context_ && eglGetCurrentDisplay() == display_->handle();
+    return eglGetCurrentContext() == context_ && eglGetCurrentDisplay() == display_.handle();
 }
 
 }  // namespace plimbo

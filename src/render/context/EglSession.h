@@ -29,10 +29,10 @@ class EglSession {
     bool isCurrent() const;
     bool usesPbuffer() const { return surface_ != EGL_NO_SURFACE; }
 
-    EglSession(std::shared_ptr<EglDisplay> display, EGLContext context, EGLSurface surface);
+    EglSession(EglDisplay display, EGLContext context, EGLSurface surface);
 
   private:
-    std::shared_ptr<EglDisplay> display_;
+    EglDisplay display_;
     EGLContext context_;
     EGLSurface surface_;
 };
