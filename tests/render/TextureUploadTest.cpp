@@ -1,7 +1,9 @@
 #include "render/TextureUpload.h"
 
 #include <GL/gl.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <link.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +16,21 @@
 namespace plimbo {
 namespace {
 
+// Keeps Mesa's driver modules mapped until exit once a context has loaded
+// them. Mesa unloads the driver with the last display while blocks it still
+// points to stay allocated, which the leak checker would report as ours.
+void pinDriverModules() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            const std::string name = info->dlpi_name != nullptr ? info->dlpi_name : "";
+            if (name.find("_dri.so") != std::string::npos) {
+                dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            }
+            return 0;
+        },
+        nullptr);
+}
+
 // A single-sample off-screen context, current for the test.
 class TextureUpload : public testing::Test {
   protected:
@@ -22,6 +39,7 @@ class TextureUpload : public testing::Test {
         ASSERT_TRUE(findPixelFormats(modes)) << "no OpenGL context can be made";
         ASSERT_TRUE(context_.create(8, 8, modes.front().pixelFormat));
         context_.initContextState();
+        pinDriverModules();
         diagnostics_ = open_memstream(&buffer_, &size_);
     }
     void TearDown() override {
