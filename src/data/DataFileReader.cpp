@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <utility>
 
@@ -100,6 +101,7 @@ void DataFileReader::adopt(std::unique_ptr<char[]> data, std::size_t size, DataF
     lineTotal_ = static_cast<std::int32_t>(std::count(data_.get(), data_.get() + size_, '\n'));
     line_.clear();
     lastLineLength_ = 0;
+    lineStart_ = 0;
     cursor_ = TokenCursor();
     path_ = std::move(path);
 }
@@ -108,6 +110,23 @@ void DataFileReader::releaseData() {
     data_.reset();
     size_ = 0;
     position_ = 0;
+    lineStart_ = 0;
+}
+
+std::int32_t DataFileReader::lineNumber() const {
+    if (data_ == nullptr) {
+        return 0;
+    }
+    const std::size_t end = std::min(lineStart_, size_);
+    std::int64_t ends = 0;
+    for (std::size_t i = 0; i < end; ++i) {
+        const char c = data_[i];
+        if (c == '\n' || (c == '\r' && (i + 1 >= size_ || data_[i + 1] != '\n'))) {
+            ++ends;
+        }
+    }
+    return static_cast<std::int32_t>(
+        std::min<std::int64_t>(ends + 1, std::numeric_limits<std::int32_t>::max()));
 }
 
 LineEnd DataFileReader::readLine() {
@@ -116,6 +135,7 @@ LineEnd DataFileReader::readLine() {
     cursor_.setPosition("");
     const auto* bytes = reinterpret_cast<const unsigned char*>(data_.get());
     const std::size_t start = position_;
+    lineStart_ = start;
     std::size_t end = start;
     while (end < size_ && !endsLine(bytes[end])) {
         ++end;

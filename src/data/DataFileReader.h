@@ -64,6 +64,11 @@ class DataFileReader {
     }
     // Content bytes of the last non-empty line.
     std::int32_t lastLineLength() const { return lastLineLength_; }
+    // The 1-based line of the file that the current line is: line ends (LF,
+    // CR LF or a lone CR) before it, plus one. Counted on demand from the
+    // start of the data, so it is meant for messages, not for every line; 0
+    // once the data is released.
+    std::int32_t lineNumber() const;
     // Whether the current line begins with kMarker.
     bool lineIsMarker() const { return lineContent().starts_with(kMarker); }
 
@@ -91,6 +96,7 @@ class DataFileReader {
 
     std::unique_ptr<char[]> data_;
     std::size_t position_ = 0;
+    std::size_t lineStart_ = 0;  // where the current line begins in data_
     std::size_t size_ = 0;
     bool scrambled_ = false;
     bool sectionMarkers_ = false;

@@ -1,5 +1,6 @@
 #include "data/TokenCursor.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -35,6 +36,28 @@ double leadingNumber(std::string_view text) {
         return 0.0;
     }
     return negative ? -value : value;
+}
+
+std::int32_t leadingInteger(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && isDataSpace(text[i])) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    // Held just past the 32-bit range once it gets there, so it cannot
+    // overflow however many digits follow.
+    constexpr std::int64_t kCap = std::int64_t{1} << 31;
+    std::int64_t magnitude = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        magnitude = std::min(magnitude * 10 + (text[i] - '0'), kCap);
+    }
+    const std::int64_t value = negative ? -magnitude : magnitude;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 std::int32_t truncateToInt32(double value) {

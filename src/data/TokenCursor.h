@@ -25,6 +25,11 @@ constexpr bool isDataSpace(char c) {
 // the text does not begin with a number.
 double leadingNumber(std::string_view text);
 
+// The leading decimal integer of `text` as the C library's atoi reads it:
+// optional blanks, an optional sign, digits; 0 when there are none. Values
+// beyond the 32-bit range saturate instead of being undefined.
+std::int32_t leadingInteger(std::string_view text);
+
 // A double truncated toward zero to 64 bits, of which the low 32 bits are
 // the result (4294967295 becomes -1). Values beyond the 64-bit range and NaN
 // saturate or give 0 instead of being undefined.

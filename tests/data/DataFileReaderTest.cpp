@@ -128,6 +128,22 @@ TEST(DataFileReader, CrLfAndLfFilesGiveTheSameNonEmptyLines) {
     EXPECT_EQ(lf, (std::vector<std::string>{"mesh body World", "  v 1 2 3"}));
 }
 
+TEST(DataFileReader, LineNumberCountsEveryKindOfLineEnd) {
+    // Lines: 1 "a", 2 "", 3 "b" (CR LF before), 4 "c" (lone CR before), 5 "d".
+    DataFileReader reader;
+    reader.openBuffer(std::string("a\n\nb\r\nc\rd\n"), DataFileMode::Plain);
+    std::vector<std::pair<std::string, std::int32_t>> numbered;
+    while (reader.readLine() != kEOD) {
+        if (reader.lineSize() != 0) {
+            numbered.emplace_back(reader.lineContent(), reader.lineNumber());
+        }
+    }
+    EXPECT_EQ(numbered, (std::vector<std::pair<std::string, std::int32_t>>{
+                            {"a", 1}, {"b", 3}, {"c", 4}, {"d", 5}}));
+    reader.releaseData();
+    EXPECT_EQ(reader.lineNumber(), 0);
+}
+
 // Cut short anywhere, a file still gives back exactly its content bytes and
 // the reader never reads past the cut.
 TEST(DataFileReader, EveryPrefixYieldsItsContentBytes) {

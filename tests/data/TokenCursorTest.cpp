@@ -88,5 +88,25 @@ TEST(TokenCursor, OutOfRangeNumbersSaturateInsteadOfBeingUndefined) {
     EXPECT_EQ(truncateToInt32(-1e30), 0);  // INT64_MIN has no low bits set
 }
 
+TEST(TokenCursor, LeadingIntegerFollowsAtoiAndSaturates) {
+    const std::pair<const char*, std::int32_t> cases[] = {
+        {"42", 42},
+        {"  -7x", -7},
+        {"+3", 3},
+        {"7.9", 7},
+        {"1e3", 1},
+        {"", 0},
+        {"x1", 0},
+        {"--1", 0},
+        {"2147483647", 2147483647},
+        {"2147483648", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"-99999999999999999999", -2147483647 - 1},
+    };
+    for (const auto& [text, value] : cases) {
+        EXPECT_EQ(leadingInteger(text), value) << text;
+    }
+}
+
 }  // namespace
 }  // namespace plimbo
