@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "FakeViewer.h"
 #include "data/DataFileInterpreter.h"
 #include "data/DataFileReader.h"
 #include "data/DataFileScrambler.h"
 #include "data/MYERRORCODE.h"
+#include "support/TestViewer.h"
 
 namespace plimbo {
 namespace {
@@ -60,7 +60,7 @@ std::vector<std::string> keywords(const RecordingInterpreter& interpreter) {
 }
 
 RecordingInterpreter readBuffer(const std::string& bytes, DataFileMode mode,
-                                testing::FakeViewer& viewer) {
+                                testing::TestViewer& viewer) {
     DataFileReader reader;
     reader.openBuffer(bytes, mode);
     RecordingInterpreter interpreter;
@@ -75,7 +75,7 @@ std::string scrambled(const std::string& text, DataFileMode mode = DataFileMode:
 }
 
 TEST(ReadingLoop, HandsOverNonEmptyLinesWithCursorAfterTheKeyword) {
-    testing::FakeViewer viewer;
+    testing::TestViewer viewer;
     const auto interpreter = readBuffer(scrambled("mesh body World\r\n\r\n  v 1 2 3\r\n\n"),
                                         DataFileMode::Scrambled, viewer);
     EXPECT_EQ(interpreter.lines, (std::vector<Interpreted>{
@@ -102,14 +102,14 @@ TEST(ReadingLoop, StopsAtTheEndOfTheData) {
         {"nothing", "", {}},
     };
     for (const auto& c : cases) {
-        testing::FakeViewer viewer;
+        testing::TestViewer viewer;
         EXPECT_EQ(keywords(readBuffer(c.bytes, DataFileMode::Plain, viewer)), c.keywords) << c.name;
     }
 }
 
 TEST(ReadingLoop, MarkerLineEndsTheDataInMarkerModeOnly) {
     const std::string text = "a 1\nb 2\nFILE: rest.txt\nc 3\n";
-    testing::FakeViewer viewer;
+    testing::TestViewer viewer;
     EXPECT_EQ(keywords(readBuffer(scrambled(text, DataFileMode::ScrambledWithMarker),
                                   DataFileMode::ScrambledWithMarker, viewer)),
               (std::vector<std::string>{"a", "b"}));
@@ -124,8 +124,8 @@ TEST(ReadingLoop, ReportsProgressEveryThousandCountedLines) {
     for (int i = 0; i < 2500; ++i) {
         file += i % 2 == 0 ? "v 1 2 3\n\n" : "v 1 2 3\n";
     }
-    testing::FakeWindow window;
-    testing::FakeViewer viewer;
+    testing::TestWindow window;
+    testing::TestViewer viewer;
     viewer.window = &window;
     const auto interpreter = readBuffer(file, DataFileMode::Plain, viewer);
     EXPECT_EQ(interpreter.lines.size(), 2500u);
@@ -133,7 +133,7 @@ TEST(ReadingLoop, ReportsProgressEveryThousandCountedLines) {
     EXPECT_EQ(window.titles,
               (std::vector<std::string>{"reading... 1000 lines", "reading... 2000 lines"}));
 
-    testing::FakeViewer windowless;  // at start-up there is no main window yet
+    testing::TestViewer windowless;  // at start-up there is no main window yet
     readBuffer(file, DataFileMode::Plain, windowless);
     EXPECT_EQ(windowless.progress, viewer.progress);
 }
@@ -143,11 +143,11 @@ TEST(ReadingLoop, ProgressWithoutLineFeedsFollowsTheBytesRead) {
     for (int i = 0; i < 2000; ++i) {
         loneCr += "x\r";
     }
-    testing::FakeViewer viewer;
+    testing::TestViewer viewer;
     readBuffer(loneCr, DataFileMode::Plain, viewer);
     EXPECT_EQ(viewer.progress, (std::vector<std::int32_t>{50, 100}));
 
-    testing::FakeViewer mixed;  // one line feed, many lone CRs: never above 100
+    testing::TestViewer mixed;  // one line feed, many lone CRs: never above 100
     readBuffer("a\n" + loneCr, DataFileMode::Plain, mixed);
     EXPECT_EQ(mixed.progress, (std::vector<std::int32_t>{100, 100}));
 }
@@ -200,7 +200,7 @@ class LoadCharacterData : public ::testing::Test {
 
     std::filesystem::path directory_;
     DataFileReader reader;
-    testing::FakeViewer viewer;
+    testing::TestViewer viewer;
     RecordingInterpreter interpreter;
 };
 

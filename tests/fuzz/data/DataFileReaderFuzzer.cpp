@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "FakeViewer.h"
 #include "data/DataFileInterpreter.h"
 #include "data/DataFileLoader.h"
 #include "data/DataFileReader.h"
 #include "data/DataFileScrambler.h"
+#include "support/TestViewer.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
          {DataFileMode::Plain, DataFileMode::Scrambled, DataFileMode::ScrambledWithMarker}) {
         DataFileReader reader;
         reader.openBuffer(bytes, mode);
-        plimbo::testing::FakeViewer viewer;
+        plimbo::testing::TestViewer viewer;
         TokenizingInterpreter interpreter;
         const std::int32_t counted = plimbo::readDataFileLines(reader, viewer, interpreter);
         check(counted == interpreter.lines);
