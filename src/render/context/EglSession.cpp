@@ -9,13 +9,6 @@ namespace plimbo {
 
 namespace {
 
-std::string eglFailure(const char* what) {
-    char text[96];
-    std::snprintf(text, sizeof text, "%s failed (EGL error 0x%04X)", what,
-                  static_cast<unsigned>(eglGetError()));
-    return text;
-}
-
 std::optional<EglDisplay> openDisplay(std::string& error) {
     std::string surfacelessError;
     if (auto display = EglDisplay::open(EglDisplayKind::Surfaceless, surfacelessError)) {
@@ -48,7 +41,7 @@ bool chooseConfig(EGLDisplay display, bool needPbuffer, EGLConfig& config, std::
     };
     EGLint count = 0;
     if (eglChooseConfig(display, attributes, &config, 1, &count) != EGL_TRUE) {
-        error = eglFailure("eglChooseConfig");
+        error = EglSession::lastError("eglChooseConfig");
         return false;
     }
     if (count < 1) {
@@ -73,7 +66,7 @@ EGLContext createCompatibilityContext(const EglDisplay& display, EGLConfig confi
     const EGLContext context = eglCreateContext(display.handle(), config, EGL_NO_CONTEXT,
                                                 canAskProfile ? compatibility : plain);
     if (context == EGL_NO_CONTEXT) {
-        error = eglFailure("eglCreateContext");
+        error = EglSession::lastError("eglCreateContext");
     }
     return context;
 }
@@ -83,11 +76,18 @@ EGLContext createCompatibilityContext(const EglDisplay& display, EGLConfig confi
 EglSession::EglSession(EglDisplay display, EGLContext context, EGLSurface surface)
     : display_(display), context_(context), surface_(surface) {}
 
+std::string EglSession::lastError(const char* what) {
+    const EGLint code = eglGetError();
+    char text[160];
+    std::snprintf(text, sizeof text, "%s failed (EGL error 0x%04X%s)", what,
+                  static_cast<unsigned>(code),
+                  code == EGL_BAD_ACCESS ? ": the thread may hold another binding's context" : "");
+    return text;
+}
+
 EglSession::~EglSession() {
     const EGLDisplay display = display_.handle();
-    if (isCurrent()) {
-        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    }
+    doneCurrent();
     eglDestroyContext(display, context_);
     if (surface_ != EGL_NO_SURFACE) {
         eglDestroySurface(display, surface_);
@@ -103,7 +103,7 @@ std::unique_ptr<EglSession> EglSession::open(EglRoute route, std::string& error)
     const bool needPbuffer =
         route == EglRoute::AlwaysPbuffer || !display->hasExtension("EGL_KHR_surfaceless_context");
     if (eglBindAPI(EGL_OPENGL_API) != EGL_TRUE) {
-        error = eglFailure("eglBindAPI(EGL_OPENGL_API)");
+        error = EglSession::lastError("eglBindAPI(EGL_OPENGL_API)");
         return nullptr;
     }
     EGLConfig config = nullptr;
@@ -119,14 +119,14 @@ std::unique_ptr<EglSession> EglSession::open(EglRoute route, std::string& error)
         const EGLint size[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
         surface = eglCreatePbufferSurface(handle, config, size);
         if (surface == EGL_NO_SURFACE) {
-            error = eglFailure("eglCreatePbufferSurface");
+            error = EglSession::lastError("eglCreatePbufferSurface");
             eglDestroyContext(handle, context);
             return nullptr;
         }
     }
     auto session = std::make_unique<EglSession>(*display, context, surface);
     if (!session->makeCurrent()) {
-        error = eglFailure("eglMakeCurrent");
+        error = EglSession::lastError("eglMakeCurrent");
         return nullptr;
     }
     return session;
@@ -137,6 +137,12 @@ std::unique_ptr<EglSession> EglSession::open(EglRoute route, std::string& error)
 bool EglSession::makeCurrent() const {
     eglBindAPI(EGL_OPENGL_API);
     return eglMakeCurrent(display_.handle(), surface_, surface_, context_) == EGL_TRUE;
+}
+
+void EglSession::doneCurrent() const {
+    if (isCurrent()) {
+        eglMakeCurrent(display_.handle(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    }
 }
 
 bool EglSession::isCurrent() const {

@@ -26,7 +26,12 @@ class EglSession {
     EglSession& operator=(const EglSession&) = delete;
 
     bool makeCurrent() const;
+    // Unbinds the context if it is current on this thread.
+    void doneCurrent() const;
     bool isCurrent() const;
+    // "<what> failed (EGL error 0x....)" for the calling thread's last EGL
+    // error, which it consumes.
+    static std::string lastError(const char* what);
     bool usesPbuffer() const { return surface_ != EGL_NO_SURFACE; }
 
     EglSession(EglDisplay display, EGLContext context, EGLSurface surface);

@@ -124,11 +124,21 @@ void GlContext::initContextState() {
 }
 
 bool GlContext::makeCurrent() {
-    if (impl_ == nullptr || !impl_->session->makeCurrent()) {
+    if (impl_ == nullptr) {
+        return false;
+    }
+    if (!impl_->session->makeCurrent()) {
+        platform::debugLog("GlContext: %s\n", EglSession::lastError("eglMakeCurrent").c_str());
         return false;
     }
     impl_->bindForDrawing();
     return true;
+}
+
+void GlContext::doneCurrent() {
+    if (impl_ != nullptr) {
+        impl_->session->doneCurrent();
+    }
 }
 
 bool GlContext::readFrame(std::span<std::uint8_t> bgra) {

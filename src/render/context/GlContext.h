@@ -36,8 +36,15 @@ class GlContext {
     void initContextState();
 
     // Makes the context current on this thread with its framebuffer bound
-    // for drawing and reading. False without a context.
+    // for drawing and reading. False without a context, or while a context
+    // of another binding (such as a GLX context of the toolkit) is current
+    // on this thread: the GL dispatch library gives a thread to one binding
+    // at a time.
     bool makeCurrent();
+
+    // Leaves no context current on this thread (the context and its frame
+    // are kept), so that another binding's context can be made current.
+    void doneCurrent();
 
     // Reads the whole frame, resolving multisampling first, as BGRA bytes
     // with rows bottom-up (row 0 is the bottom row) into `bgra`, which must
