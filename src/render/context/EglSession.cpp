@@ -24,21 +24,17 @@ std::optional<EglDisplay> openDisplay(std::string& error) {
 // Any config that desktop OpenGL renders with. Its colour and depth do not
 // matter: drawing goes to framebuffer objects, never to the config's buffers.
 bool chooseConfig(EGLDisplay display, bool needPbuffer, EGLConfig& config, std::string& error) {
+    // clang-format off
     const EGLint attributes[] = {
-        EGL_RENDERABLE_TYPE,
-        EGL_OPENGL_BIT,
-        EGL_SURFACE_TYPE,
-        needPbuffer ? EGL_PBUFFER_BIT : EGL_DONT_CARE,
-        EGL_RED_SIZE,
-        8,
-        EGL_GREEN_SIZE,
-        8,
-        EGL_BLUE_SIZE,
-        8,
-        EGL_ALPHA_SIZE,
-        8,
+        EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
+        EGL_SURFACE_TYPE, needPbuffer ? EGL_PBUFFER_BIT : EGL_DONT_CARE,
+        EGL_RED_SIZE, 8,
+        EGL_GREEN_SIZE, 8,
+        EGL_BLUE_SIZE, 8,
+        EGL_ALPHA_SIZE, 8,
         EGL_NONE,
     };
+    // clang-format on
     EGLint count = 0;
     if (eglChooseConfig(display, attributes, &config, 1, &count) != EGL_TRUE) {
         error = EglSession::lastError("eglChooseConfig");
@@ -55,7 +51,7 @@ EGLContext createCompatibilityContext(const EglDisplay& display, EGLConfig confi
                                       std::string& error) {
     // The drawing code is fixed-function immediate mode, so a core profile
     // will not do. Without EGL_KHR_create_context (EGL 1.4) the plain
-    // request already gives a legacy context.
+    // request is all there is, and it gives a legacy context.
     const bool canAskProfile = display.hasExtension("EGL_KHR_create_context");
     const EGLint compatibility[] = {
         EGL_CONTEXT_OPENGL_PROFILE_MASK_KHR,
@@ -63,8 +59,15 @@ EGLContext createCompatibilityContext(const EglDisplay& display, EGLConfig confi
         EGL_NONE,
     };
     const EGLint plain[] = {EGL_NONE};
-    const EGLContext context = eglCreateContext(display.handle(), config, EGL_NO_CONTEXT,
-                                                canAskProfile ? compatibility : plain);
+    EGLContext context = EGL_NO_CONTEXT;
+    if (canAskProfile) {
+        context = eglCreateContext(display.handle(), config, EGL_NO_CONTEXT, compatibility);
+    }
+    // A driver that refuses the profile request may still give a legacy
+    // context when asked plainly.
+    if (context == EGL_NO_CONTEXT) {
+        context = eglCreateContext(display.handle(), config, EGL_NO_CONTEXT, plain);
+    }
     if (context == EGL_NO_CONTEXT) {
         error = EglSession::lastError("eglCreateContext");
     }

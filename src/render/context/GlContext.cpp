@@ -107,10 +107,11 @@ bool GlContext::create(std::int32_t width, std::int32_t height, std::int32_t pix
     width_ = width;
     height_ = height;
     aspect_ = 0.0;
-    makeCurrent();
     // A context first made current on a window starts with a viewport of
     // the window's size; without a surface it would start at 0 x 0.
-    glViewport(0, 0, width, height);
+    if (makeCurrent()) {
+        glViewport(0, 0, width, height);
+    }
     return true;
 }
 

@@ -2,7 +2,8 @@
 // compatibility-profile context that draws off screen into a framebuffer of
 // the window's size (RGBA8 with a 24-bit depth buffer, optionally
 // multisampled), from which each finished frame is read back as
-// premultiplied BGRA for the per-pixel-alpha window. Needs no display.
+// premultiplied BGRA for the per-pixel-alpha window. Needs no display. Used
+// from one thread, the one that draws.
 #pragma once
 
 #include <array>

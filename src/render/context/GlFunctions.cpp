@@ -62,6 +62,20 @@ bool GlFunctions::load(std::string& error) {
         error = "the OpenGL context has no framebuffer objects";
         return false;
     }
+    // The drawing is fixed-function immediate mode: a core-only context
+    // (3.1 without ARB_compatibility, or a 3.2+ core profile) cannot do it.
+    bool compatible = version.major < 3 || (version.major == 3 && version.minor == 0);
+    if (version.major == 3 && version.minor == 1) {
+        compatible = extensionListHas(extensions, "GL_ARB_compatibility");
+    } else if (!compatible) {
+        GLint profile = 0;
+        glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
+        compatible = (profile & GL_CONTEXT_COMPATIBILITY_PROFILE_BIT) != 0;
+    }
+    if (!compatible) {
+        error = "the OpenGL context is core-only and cannot draw in immediate mode";
+        return false;
+    }
     lookUp(genFramebuffers, "glGenFramebuffers");
     lookUp(deleteFramebuffers, "glDeleteFramebuffers");
     lookUp(bindFramebuffer, "glBindFramebuffer");

@@ -33,7 +33,8 @@ struct GlFunctions {
     GLint maxRenderbufferSize = 0;
 
     // Fills the table for the current context. False, with the reason in
-    // `error`, when the context has no framebuffer objects at all.
+    // `error`, when the context has no framebuffer objects at all or is a
+    // core-only context without the fixed-function pipeline.
     bool load(std::string& error);
     bool hasMultisample() const { return renderbufferStorageMultisample != nullptr; }
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <string>
 
 #include "platform/DebugLog.h"
@@ -16,13 +17,6 @@ namespace plimbo {
 namespace {
 
 constexpr GLsizei kProbeSize = 4;
-// No display offers more; a driver claiming more is not believed.
-constexpr GLint kMaxProbedSamples = 64;
-
-AntialiasMode modeFor(std::int32_t samples) {
-    // The identifier of a mode is its sample count, never 0.
-    return AntialiasMode{samples, samples, std::to_string(samples) + "倍"};
-}
 
 // Clears `target` to opaque white and reads a pixel back through `plain`,
 // the way a frame travels; true when it arrives intact and without error.
@@ -45,6 +39,22 @@ bool rendersThrough(const GlFunctions& gl, const RenderTarget& target, const Ren
 
 }  // namespace
 
+std::vector<AntialiasMode> antialiasModes(
+    std::int32_t maxSamples, const std::function<bool(std::int32_t samples)>& rendersExactly) {
+    // The identifier of a mode is its sample count, never 0.
+    auto modeFor = [](std::int32_t samples) {
+        return AntialiasMode{samples, samples, std::to_string(samples) + "倍"};
+    };
+    std::vector<AntialiasMode> modes{modeFor(1)};
+    const std::int32_t highest = std::min(maxSamples, kMaxProbedSamples);
+    for (std::int32_t samples = 2; samples <= highest; ++samples) {
+        if (rendersExactly(samples)) {
+            modes.push_back(modeFor(samples));
+        }
+    }
+    return modes;
+}
+
 bool findPixelFormats(std::vector<AntialiasMode>& modes, EglRoute route) {
     modes.clear();
     std::string error;
@@ -54,26 +64,22 @@ bool findPixelFormats(std::vector<AntialiasMode>& modes, EglRoute route) {
         platform::debugLog("findPixelFormats: %s\n", error.c_str());
         return false;
     }
-    {
-        RenderTarget plain;
-        if (!plain.create(gl, kProbeSize, kProbeSize, 1, DepthBuffer::Depth24, error) ||
-            !rendersThrough(gl, plain, plain)) {
-            platform::debugLog("findPixelFormats: no plain framebuffer: %s\n", error.c_str());
+    RenderTarget plain;
+    if (!plain.create(gl, kProbeSize, kProbeSize, 1, DepthBuffer::Depth24, error) ||
+        !rendersThrough(gl, plain, plain)) {
+        platform::debugLog("findPixelFormats: no plain framebuffer: %s\n", error.c_str());
+        return false;
+    }
+    modes = antialiasModes(gl.maxSamples, [&](std::int32_t samples) {
+        RenderTarget target;
+        if (!target.create(gl, kProbeSize, kProbeSize, samples, DepthBuffer::Depth24, error)) {
+            platform::debugLog("findPixelFormats: %d samples: %s\n", samples, error.c_str());
             return false;
         }
-        modes.push_back(modeFor(1));
-        const GLint highest = std::min(gl.maxSamples, kMaxProbedSamples);
-        for (GLint samples = 2; samples <= highest; ++samples) {
-            RenderTarget target;
-            if (!target.create(gl, kProbeSize, kProbeSize, samples, DepthBuffer::Depth24, error)) {
-                platform::debugLog("findPixelFormats: %d samples: %s\n", samples, error.c_str());
-                continue;
-            }
-            if (rendersThrough(gl, target, plain)) {
-                modes.push_back(modeFor(samples));
-            }
-        }
-    }
+        return rendersThrough(gl, target, plain);
+    });
+    // The framebuffers go while the probe's context is still current.
+    plain.reset();
     return true;
 }
 

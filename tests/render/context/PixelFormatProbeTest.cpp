@@ -26,6 +26,44 @@ bool listed(const std::vector<AntialiasMode>& modes, int samples) {
                        [samples](const AntialiasMode& m) { return m.samples == samples; });
 }
 
+std::vector<int> samplesOf(const std::vector<AntialiasMode>& modes) {
+    std::vector<int> samples;
+    for (const AntialiasMode& mode : modes) {
+        samples.push_back(mode.samples);
+    }
+    return samples;
+}
+
+TEST(AntialiasModes, ListsThePlainModeThenTheConfirmedCountsUpToTheDriversLimit) {
+    struct Case {
+        const char* driver;
+        std::int32_t maxSamples;
+        std::vector<int> renders;
+        std::vector<int> listed;
+    };
+    const Case cases[] = {
+        {"no multisampling", 0, {}, {1}},
+        {"nonsense limit", -3, {}, {1}},
+        {"2, 4 and 8", 8, {2, 4, 8}, {1, 2, 4, 8}},
+        {"rounds 2 and 3 up to 4", 4, {4}, {1, 4}},
+        {"confirms more than it allows", 4, {2, 4, 8}, {1, 2, 4}},
+        {"claims far too much", 1 << 20, {16, 64, 128}, {1, 16, 64}},
+    };
+    for (const Case& c : cases) {
+        int highestAsked = 0;
+        const std::vector<AntialiasMode> modes = antialiasModes(c.maxSamples, [&](std::int32_t n) {
+            highestAsked = std::max(highestAsked, n);
+            return std::find(c.renders.begin(), c.renders.end(), n) != c.renders.end();
+        });
+        EXPECT_EQ(samplesOf(modes), c.listed) << c.driver;
+        EXPECT_LE(highestAsked, kMaxProbedSamples) << c.driver;
+        for (const AntialiasMode& mode : modes) {
+            EXPECT_NE(mode.pixelFormat, 0) << c.driver;
+            EXPECT_EQ(mode.name, std::to_string(mode.samples) + "\xE5\x80\x8D") << c.driver;
+        }
+    }
+}
+
 TEST(PixelFormatProbe, ListsThePlainModeFirstThenAscendingCountsWithTheirNames) {
     std::vector<AntialiasMode> modes = {{8, 99, "stale"}};
     ASSERT_TRUE(findPixelFormats(modes));
