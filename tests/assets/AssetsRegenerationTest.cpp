@@ -1,0 +1,75 @@
+// Regenerates the default character into a temporary folder and compares it
+// with assets/default/ file by file, so the committed assets always are what
+// the generator makes (and the generator's output is reproducible).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::set<std::string> fileNames(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+class AssetsRegeneration : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ =
+            fs::temp_directory_path() /
+            ("plimbo-default-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        fs::remove_all(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    int generate(const fs::path& into) const {
+        const std::string command =
+            std::string("\"") + PLIMBO_MAKE_DEFAULT + "\" \"" + into.string() + "\"";
+        return std::system(command.c_str());
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(AssetsRegeneration, GeneratedFilesEqualTheCommittedOnes) {
+    ASSERT_EQ(generate(folder_), 0);
+    const fs::path committed = fs::path(PLIMBO_SOURCE_DIR) / "assets" / "default";
+    const auto expected = fileNames(committed);
+    const auto generated = fileNames(folder_);
+    EXPECT_EQ(generated, expected) << "the generator writes other files than assets/default/ holds";
+    for (const auto& name : expected) {
+        if (generated.count(name) == 0) {
+            continue;
+        }
+        EXPECT_TRUE(readFile(committed / name) == readFile(folder_ / name))
+            << name << " differs from the generator's output; regenerate with "
+            << "plimbo-make-default assets/default";
+    }
+}
+
+TEST_F(AssetsRegeneration, RefusesAnUnwritableFolder) {
+    // A regular file where the folder should be: the generator reports it.
+    std::ofstream(folder_.string()) << "not a folder";
+    EXPECT_NE(generate(folder_), 0);
+    fs::remove(folder_);
+}
+
+}  // namespace
