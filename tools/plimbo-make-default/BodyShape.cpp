@@ -122,19 +122,46 @@ double angleForArc(double x, double y) {
 
 namespace plimbo::makedefault {
 
-FaceMapping faceMapping() {
-    FaceMapping mapping;
-    const double step = 360.0 / body::kSegments;
-    mapping.minDegrees = -step * body::kDecalColumnsEachSide;
-    mapping.maxDegrees = step * body::kDecalColumnsEachSide;
-    for (const auto& point : bodyProfile(body::kProfileRows)) {
-        if (point.height >= body::kDecalLowY && point.height <= body::kDecalHighY) {
-            mapping.rowHeights.push_back(point.height);
-        }
+namespace {
+// Maps x in [a0, a3] piecewise linearly: [a0, a1] to [0, b], [a1, a2] to
+// [b, 1 - b], [a2, a3] to [1 - b, 1].
+double piecewise(double x, double a0, double a1, double a2, double a3) {
+    const double b = face::kBorder;
+    if (x <= a1) {
+        return b * (x - a0) / (a1 - a0);
     }
-    mapping.lowY = mapping.rowHeights.front();
-    mapping.highY = mapping.rowHeights.back();
-    return mapping;
+    if (x <= a2) {
+        return b + (1.0 - 2.0 * b) * (x - a1) / (a2 - a1);
+    }
+    return 1.0 - b + b * (x - a2) / (a3 - a2);
+}
+
+double inversePiecewise(double t, double a0, double a1, double a2, double a3) {
+    const double b = face::kBorder;
+    if (t <= b) {
+        return a0 + (a1 - a0) * t / b;
+    }
+    if (t <= 1.0 - b) {
+        return a1 + (a2 - a1) * (t - b) / (1.0 - 2.0 * b);
+    }
+    return a2 + (a3 - a2) * (t - (1.0 - b)) / b;
+}
+}  // namespace
+
+double faceTextureU(double degrees) {
+    return piecewise(degrees, -180.0, face::kMinDegrees, face::kMaxDegrees, 180.0);
+}
+
+double faceTextureV(double y) {
+    return piecewise(y, body::kBottomY, face::kLowY, face::kHighY, body::kTopY);
+}
+
+double degreesForFaceTextureU(double u) {
+    return inversePiecewise(u, -180.0, face::kMinDegrees, face::kMaxDegrees, 180.0);
+}
+
+double heightForFaceTextureV(double v) {
+    return inversePiecewise(v, body::kBottomY, face::kLowY, face::kHighY, body::kTopY);
 }
 
 }  // namespace plimbo::makedefault

@@ -29,10 +29,6 @@ inline constexpr double kEyeHalfHeight = 2.3;
 inline constexpr double kMouthY = -3.9;
 inline constexpr double kBlushX = 9.6;
 inline constexpr double kBlushY = -4.0;
-// The face decal covers these body columns (angles in degrees) and heights.
-inline constexpr int kDecalColumnsEachSide = 7;
-inline constexpr double kDecalLowY = -12.5;
-inline constexpr double kDecalHighY = 4.5;
 }  // namespace body
 
 // Outline of the body from the bottom centre to the top centre, sampled
@@ -55,15 +51,22 @@ double angleForArc(double x, double y);
 
 namespace plimbo::makedefault {
 
-// How the face texture lies on the body: texture u runs across the decal's
-// angles, v up its heights (the body rows that the decal follows).
-struct FaceMapping {
-    double minDegrees = 0.0;
-    double maxDegrees = 0.0;
-    double lowY = 0.0;
-    double highY = 0.0;
-    std::vector<double> rowHeights;  // body rows covered, bottom to top
-};
-FaceMapping faceMapping();
+// How the face texture wraps the body: the front (where the face is) takes
+// most of the picture, the back and the covered top and bottom the rest.
+// u runs around from the back, v up; both are piecewise linear with their
+// breaks on body columns and rows, so no face of the body is warped.
+namespace face {
+inline constexpr double kMinDegrees = -52.5;
+inline constexpr double kMaxDegrees = 52.5;
+inline constexpr double kLowY = -12.5;
+inline constexpr double kHighY = 4.5;
+inline constexpr double kBorder = 0.1;  // share of u and v on each side outside the face
+}  // namespace face
+
+// degrees from -180 (the back, turning through the left side) to 180.
+double faceTextureU(double degrees);
+double faceTextureV(double y);
+double degreesForFaceTextureU(double u);
+double heightForFaceTextureV(double v);
 
 }  // namespace plimbo::makedefault

@@ -7,13 +7,14 @@
 
 #include "BodyShape.h"
 #include "Character.h"
+#include "Palette.h"
 #include "StableMath.h"
 
 namespace plimbo::makedefault {
 
 namespace {
 
-constexpr Rgb kCustard{0.99, 0.83, 0.46};
+constexpr Rgb kCustard = palette::kCustard;
 constexpr Rgb kCustardDeep{0.97, 0.73, 0.36};
 constexpr Rgb kCaramel{0.50, 0.23, 0.055};
 constexpr double kArmUpper = 3.8;
@@ -154,8 +155,8 @@ MeshData makeArm(const std::string& name, int side, int arm, int elbow) {
     const Vec3 shoulder{side * kShoulder.x, kShoulder.y, kShoulder.z};
     const Frame frame = frameAlong(shoulder, armDirection(side), {0.0, 0.0, 1.0});
     std::vector<ProfilePoint> profile;
-    const double start = -1.7;
-    const double end = 9.2;
+    const double start = -2.2;
+    const double end = 8.65;
     const int rows = 20;
     for (int j = 0; j <= rows; ++j) {
         const double h = mix(start, end, static_cast<double>(j) / rows);
@@ -212,59 +213,36 @@ struct Outline {
     }
 };
 
+// The custard's skin: the face texture is a pale cream with the face painted
+// on, tinted by the material colour to custard. Where the specular highlight
+// saturates the lighting, the tint no longer holds and the custard shines
+// cream, as glossy pudding does.
+Material custardSkin() {
+    Material m = textured("face.tga", 0.35);
+    m.color = palette::custardTint();
+    m.ambient = scaled(m.color, 0.55);
+    m.specular = {0.7, 0.7, 0.7};
+    m.cosinePower = 30.0;
+    m.tintTexture = true;
+    return m;
+}
+
 MeshData makeBody() {
     MeshData mesh;
     mesh.name = "body";
-    mesh.material = plain(kCustard, {0.75, 0.75, 0.7}, 28.0, 0.35);
+    mesh.material = custardSkin();
+    const auto profile = bodyProfile(body::kProfileRows);
+    const auto rows = static_cast<double>(profile.size() - 1);
+    // Columns start at the back, so the texture's seam is out of sight.
     closedPart(mesh, [&] {
-        return addRevolve(mesh, Frame{}, bodyProfile(body::kProfileRows), body::kSegments,
-                          [](double u, double v) {
-                              return Uv{u, v};
-                          });
+        return addRevolve(
+            mesh, Frame{}, profile, body::kSegments,
+            [&](double u, double v) {
+                const double y = profile[static_cast<std::size_t>(v * rows + 0.5)].height;
+                return Uv{faceTextureU(360.0 * u - 180.0), faceTextureV(y)};
+            },
+            0.5);
     });
-    weightAll(mesh, byHeight);
-    mesh.uvs.clear();  // untextured: the reader supplies zero coordinates
-    for (auto& face : mesh.faces) {
-        for (auto& corner : face) {
-            corner.uv = -1;
-        }
-    }
-    return mesh;
-}
-
-// The painted face lies on a thin decal over the front of the body, on the
-// body's own rows so that it bends exactly like the surface beneath it.
-MeshData makeFace(const FaceMapping& mapping) {
-    MeshData mesh;
-    mesh.name = "face";
-    mesh.parent = "body";
-    mesh.material = textured("face.tga", 0.0);
-    mesh.closed = false;
-    const int columns = 4 * body::kDecalColumnsEachSide;  // two per body column
-    const auto rows = static_cast<int>(mapping.rowHeights.size()) - 1;
-    const double step = 360.0 / body::kSegments;
-    GridSpec spec;
-    spec.columns = columns;
-    spec.rows = rows;
-    addGrid(
-        mesh, spec,
-        [&](double u, double v) {
-            const int j = static_cast<int>(v * rows + 0.5);
-            const double y = mapping.rowHeights[static_cast<std::size_t>(j)];
-            const double position = u * columns / 2.0;  // in body columns
-            const int column =
-                std::min(static_cast<int>(position), 2 * body::kDecalColumnsEachSide - 1);
-            const double t = position - column;
-            const double a0 = mapping.minDegrees + step * column;
-            const Vec3 p = sidePoint(a0, y, 0.0) * (1.0 - t) + sidePoint(a0 + step, y, 0.0) * t;
-            const Vec3 n = normalized(sideNormalAt(a0) * (1.0 - t) + sideNormalAt(a0 + step) * t);
-            return p + n * 0.05;
-        },
-        [&](double u, double v) {
-            const int j = static_cast<int>(v * rows + 0.5);
-            const double y = mapping.rowHeights[static_cast<std::size_t>(j)];
-            return Uv{u, (y - mapping.lowY) / (mapping.highY - mapping.lowY)};
-        });
     weightAll(mesh, byHeight);
     return mesh;
 }
@@ -275,7 +253,9 @@ MeshData makeLids(const std::string& name, bool closed) {
     MeshData mesh;
     mesh.name = name;
     mesh.parent = "body";
-    mesh.material = textured("lid_texture", 0.0);
+    mesh.material = custardSkin();
+    mesh.material.texture = "lid_texture";
+    mesh.material.edgeLevel = 0.0;
     mesh.closed = false;
     for (int side : {-1, 1}) {
         const double centreX = side * body::kEyeX;
@@ -365,15 +345,16 @@ MeshData makeCaramel() {
             double d = std::fabs(degrees - drip.degrees);
             d = std::min(d, 360.0 - d);
             if (d < drip.width) {
-                const double c = 0.5 + 0.5 * stableCos(kPi * d / drip.width);
-                extra += drip.length * c * c;
+                // Round-ended drops rather than points.
+                const double t = d / drip.width;
+                extra += drip.length * std::pow(1.0 - t * t, 0.6);
             }
         }
         return sideStart + extra;
     };
     GridSpec spec;
-    spec.columns = body::kSegments;
-    spec.rows = 16;
+    spec.columns = 2 * body::kSegments;  // drips need the finer steps
+    spec.rows = 13;
     spec.wrapU = true;
     spec.poleAtEnd = true;
     auto surface = [&](double u, double v) {
@@ -463,11 +444,11 @@ MeshData makeBeret() {
     mesh.name = "beret";
     mesh.material = plain({0.16, 0.2, 0.42}, {0.15, 0.15, 0.2}, 8.0, 0.3);
     mesh.picking = "none";
-    const Vec3 axis = normalized({0.2, 1.0, -0.08});
-    const Frame frame = frameAlong({0.9, 13.7, -0.3}, axis, {0.0, 0.0, 1.0});
-    closedPart(mesh, [&] { return addEllipsoid(mesh, frame, {10.4, 2.5, 10.4}, 28, 9); });
+    const Vec3 axis = normalized({0.3, 1.0, -0.1});
+    const Frame frame = frameAlong({1.2, 14.1, -0.4}, axis, {0.0, 0.0, 1.0});
+    closedPart(mesh, [&] { return addEllipsoid(mesh, frame, {10.8, 3.1, 10.8}, 28, 9); });
     Frame stem = frame;
-    stem.origin = frame.origin + axis * 2.5;
+    stem.origin = frame.origin + axis * 3.1;
     closedPart(mesh, [&] { return addEllipsoid(mesh, stem, {0.6, 1.0, 0.6}, 10, 5); });
     weightAll(mesh, rigid(kTop));
     return mesh;
@@ -830,9 +811,7 @@ void buildSkeleton(Character& character) {
 
 void buildMeshes(Character& character) {
     auto& meshes = character.meshes;
-    const FaceMapping mapping = faceMapping();
     meshes.push_back(makeBody());
-    meshes.push_back(makeFace(mapping));
     meshes.push_back(makeLids("lids", false));
     meshes.push_back(makeLids("lids_closed", true));
     meshes.back().curveLines.push_back("  visibility: 1 1 0 0 1 0 1");

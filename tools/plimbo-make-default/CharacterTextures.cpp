@@ -3,13 +3,14 @@
 #include <cmath>
 
 #include "BodyShape.h"
+#include "Palette.h"
 #include "StableMath.h"
 
 namespace plimbo::makedefault {
 
 namespace {
 
-constexpr Rgba kCustard{0.99, 0.83, 0.46, 1.0};
+constexpr Rgba kCustard{palette::kCustard[0], palette::kCustard[1], palette::kCustard[2], 1.0};
 constexpr Rgba kEyeDark{0.2, 0.11, 0.085, 1.0};
 constexpr Rgba kEyeWarm{0.52, 0.28, 0.13, 1.0};
 constexpr Rgba kWhite{1.0, 1.0, 1.0, 1.0};
@@ -21,24 +22,19 @@ Rgba blend(const Rgba& a, const Rgba& b, double t) {
     return {mix(a[0], b[0], t), mix(a[1], b[1], t), mix(a[2], b[2], t), 1.0};
 }
 
-// Colour of the face at arc length x across the front and height y, and
-// whether a painted feature reaches this point (the decal is opaque there).
+// Colour of the face at arc length x across the front and height y.
 struct FaceSample {
     Rgba color = kCustard;
-    bool feature = false;
 };
 
 FaceSample faceAt(double x, double y) {
     FaceSample s;
     // Soft blush below and outside the eyes.
     for (int side : {-1, 1}) {
-        const double dx = (x - side * body::kBlushX) / 2.6;
-        const double dy = (y - body::kBlushY) / 1.45;
-        const double amount = 0.7 * stableExp(-2.4 * (dx * dx + dy * dy));
-        if (amount > 0.01) {
-            s.color = blend(s.color, kBlush, amount);
-            s.feature = true;
-        }
+        const double dx = (x - side * body::kBlushX) / 2.9;
+        const double dy = (y - body::kBlushY) / 1.6;
+        const double amount = 0.88 * stableExp(-2.2 * (dx * dx + dy * dy));
+        s.color = blend(s.color, kBlush, amount);
     }
     // Big oval eyes, warmer toward the bottom, with two highlights each.
     for (int side : {-1, 1}) {
@@ -46,9 +42,6 @@ FaceSample faceAt(double x, double y) {
         const double dx = (x - cx) / body::kEyeHalfWidth;
         const double dy = (y - body::kEyeY) / body::kEyeHalfHeight;
         const double e = dx * dx + dy * dy;
-        if (e < 1.25) {
-            s.feature = true;
-        }
         if (e < 1.0) {
             const double warm = smoothstep(0.1, -0.85, dy) * 0.85;
             s.color = blend(kEyeDark, kEyeWarm, warm);
@@ -65,19 +58,16 @@ FaceSample faceAt(double x, double y) {
         }
     }
     // A small open smile with the tip of a tongue.
-    const double halfWidth = 0.95;
+    const double halfWidth = 1.15;
     const double top = body::kMouthY + 0.45 + 0.12 * (x / halfWidth) * (x / halfWidth);
     const double rel = x / halfWidth;
-    if (std::fabs(rel) < 1.25 && y < top + 0.25 && y > top - 1.5) {
-        s.feature = true;
-    }
     if (std::fabs(rel) < 1.0) {
-        const double bottom = body::kMouthY + 0.45 - 1.1 * std::sqrt(1.0 - rel * rel);
+        const double bottom = body::kMouthY + 0.45 - 1.3 * std::sqrt(1.0 - rel * rel);
         if (y < top && y > bottom) {
             s.color = kMouth;
             const double tx = x;
             const double ty = y - (bottom + 0.15);
-            if (tx * tx + ty * ty < 0.55 * 0.55) {
+            if (tx * tx + ty * ty < 0.62 * 0.62) {
                 s.color = kTongue;
             }
         }
@@ -88,33 +78,39 @@ FaceSample faceAt(double x, double y) {
 }  // namespace
 
 Image paintFace() {
-    const FaceMapping mapping = faceMapping();
+    // The whole skin of the body; the face's share of the picture is where
+    // the features are, the rest is plain custard.
     Image image(512, 256);
     constexpr int kSamples = 4;
+    double sideLow = 0.0;
+    double sideHigh = 0.0;
+    {
+        double nr = 0.0;
+        double ny = 0.0;
+        sideNormal(nr, ny);
+        sideLow = body::kBottomY + body::kCorner + body::kCorner * ny;
+        sideHigh = body::kTopY - body::kCorner + body::kCorner * ny;
+    }
     for (int py = 0; py < image.height; ++py) {
         for (int px = 0; px < image.width; ++px) {
             Rgba sum{0.0, 0.0, 0.0, 0.0};
-            bool feature = false;
             for (int sy = 0; sy < kSamples; ++sy) {
                 for (int sx = 0; sx < kSamples; ++sx) {
                     const double u = (px + (sx + 0.5) / kSamples) / image.width;
                     const double v = (py + (sy + 0.5) / kSamples) / image.height;
-                    const double degrees = mix(mapping.minDegrees, mapping.maxDegrees, u);
-                    const double y = mix(mapping.lowY, mapping.highY, v);
-                    const double x = degreesToRadians(degrees) * sideRadius(y);
-                    const FaceSample s = faceAt(x, y);
-                    for (int c = 0; c < 3; ++c) {
-                        sum[c] += s.color[c];
+                    const double degrees = degreesForFaceTextureU(u);
+                    const double y = heightForFaceTextureV(v);
+                    Rgba color = kCustard;
+                    if (y > sideLow && y < sideHigh && degrees > -90.0 && degrees < 90.0) {
+                        color = faceAt(degreesToRadians(degrees) * sideRadius(y), y).color;
                     }
-                    feature = feature || s.feature;
+                    for (int c = 0; c < 3; ++c) {
+                        sum[c] += color[c];
+                    }
                 }
             }
-            // The decal is either fully opaque or fully clear: blending a
-            // premultiplied texture by its alpha would darken soft edges, so
-            // the soft edges are painted into the opaque part instead.
             constexpr double n = kSamples * kSamples;
-            image.at(px, py) =
-                feature ? Rgba{sum[0] / n, sum[1] / n, sum[2] / n, 1.0} : Rgba{0.0, 0.0, 0.0, 0.0};
+            image.at(px, py) = palette::underTint({sum[0] / n, sum[1] / n, sum[2] / n, 1.0});
         }
     }
     return image;
@@ -132,7 +128,7 @@ Image paintLid() {
             } else if (y == 3) {
                 c = blend(kEyeDark, kCustard, 0.5);
             }
-            image.at(x, y) = c;
+            image.at(x, y) = palette::underTint(c);
         }
     }
     return image;

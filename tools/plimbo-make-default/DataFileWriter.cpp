@@ -78,7 +78,9 @@ void writeMesh(std::string& out, const MeshData& mesh) {
     const Material& m = mesh.material;
     if (mesh.name != "BBX") {
         out += "  shader lambert\n";
-        out += "  color " + rgb(m.color) + '\n';
+        if (!m.tintTexture) {
+            out += "  color " + rgb(m.color) + '\n';
+        }
         out += "  ambientColor " + rgb(m.ambient) + '\n';
         out += "  incandescence " + rgb(m.incandescence) + '\n';
         out += "  specularColor " + rgb(m.specular) + '\n';
@@ -88,6 +90,9 @@ void writeMesh(std::string& out, const MeshData& mesh) {
         if (!m.texture.empty()) {
             out += "  texture " + m.texture + '\n';
             out += "  tex-filter " + std::to_string(m.textureFilter) + '\n';
+        }
+        if (m.tintTexture) {
+            out += "  color " + rgb(m.color) + '\n';
         }
     }
     if (!mesh.picking.empty()) {

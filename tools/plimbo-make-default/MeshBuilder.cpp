@@ -86,7 +86,7 @@ MeshPart addGrid(MeshData& mesh, const GridSpec& spec, const SurfaceFunction& su
 }
 
 MeshPart addRevolve(MeshData& mesh, const Frame& frame, const std::vector<ProfilePoint>& profile,
-                    int segments, const UvFunction& uv) {
+                    int segments, const UvFunction& uv, double startTurn) {
     assert(profile.size() >= 2);
     GridSpec spec;
     spec.columns = segments;
@@ -99,7 +99,7 @@ MeshPart addRevolve(MeshData& mesh, const Frame& frame, const std::vector<Profil
         mesh, spec,
         [&](double u, double v) {
             const auto& p = profile[static_cast<std::size_t>(v * rows + 0.5)];
-            const double angle = 2.0 * kPi * u;
+            const double angle = 2.0 * kPi * (u + startTurn);
             return frame.apply(
                 {p.radius * stableSin(angle), p.height, p.radius * stableCos(angle)});
         },

@@ -54,8 +54,10 @@ struct ProfilePoint {
     double radius = 0.0;
     double height = 0.0;
 };
+// `startTurn` (a fraction of a turn) moves where the columns begin, and with
+// them the seam of the texture coordinates.
 MeshPart addRevolve(MeshData& mesh, const Frame& frame, const std::vector<ProfilePoint>& profile,
-                    int segments, const UvFunction& uv);
+                    int segments, const UvFunction& uv, double startTurn = 0.0);
 
 MeshPart addEllipsoid(MeshData& mesh, const Frame& frame, Vec3 radii, int segments, int rings);
 

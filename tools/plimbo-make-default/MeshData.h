@@ -33,6 +33,9 @@ struct Material {
     double cosinePower = 10.0;
     std::string texture;  // empty: untextured
     int textureFilter = 1;
+    // Naming a texture makes the colour white; true writes `color` after the
+    // texture, so the texture is tinted by it.
+    bool tintTexture = false;
     double edgeLevel = 0.0;
     int doubleSided = 0;
 };
