@@ -84,18 +84,19 @@ void DataFileGrammar::setTimeline(std::int32_t first, std::int32_t last) {
 
 bool DataFileGrammar::applyGlobalKey(const std::string& keyword, TokenCursor& cursor) {
     // Every global key ends in a colon; most lines are not global keys.
+    // Their integers are numbers truncated toward zero, saturating.
     if (keyword.empty() || keyword.back() != ':') {
         return false;
     }
     PlimboViewerIF& viewer = session_.viewer;
     AnimationManager& animation = session_.animation;
     if (keyword == "time:") {
-        const std::int32_t first = cursor.nextInt();
-        const std::int32_t last = cursor.nextInt();
+        const std::int32_t first = cursor.nextSaturatedInt();
+        const std::int32_t last = cursor.nextSaturatedInt();
         setTimeline(first, last);
     } else if (keyword == "windowsize:") {
-        const std::int32_t width = cursor.nextInt();
-        const std::int32_t height = cursor.nextInt();
+        const std::int32_t width = cursor.nextSaturatedInt();
+        const std::int32_t height = cursor.nextSaturatedInt();
         const std::int32_t side = session_.limits.maxWindowSide;
         if (width <= 0 || height <= 0 || width > side || height > side) {
             session_.warnings.report(LoadWarning::windowSizeRefused,
@@ -107,21 +108,22 @@ bool DataFileGrammar::applyGlobalKey(const std::string& keyword, TokenCursor& cu
             viewer.displayGeometry().windowHeight = height;
         }
     } else if (keyword == "startupmode:") {
-        const std::int32_t playing = cursor.nextInt();
-        const std::int32_t topMost = cursor.nextInt();
+        const std::int32_t playing = cursor.nextSaturatedInt();
+        const std::int32_t topMost = cursor.nextSaturatedInt();
         viewer.viewControl().playing = playing >= 1;
         // Overrides the stored choice, which has been read by now.
         viewer.settings().topMost = topMost != 0;
     } else if (keyword == "region:") {
         cursor.nextWord();
     } else if (keyword == "randomAction:") {
-        const std::int32_t maximum = cursor.nextInt();
-        const std::int32_t time = cursor.nextInt();
-        const std::int32_t jitter = cursor.nextInt();
+        const std::int32_t maximum = cursor.nextSaturatedInt();
+        const std::int32_t time = cursor.nextSaturatedInt();
+        const std::int32_t jitter = cursor.nextSaturatedInt();
         animation.randomMax = maximum;
         animation.randomTime = time;
         animation.randomJitter = jitter;
     } else if (keyword == "randomMessage:") {
+        // These two wrap like every nextInt of the attributes.
         const std::int32_t minimum = cursor.nextInt();
         const std::int32_t maximum = cursor.nextInt();
         animation.messageMin = minimum;

@@ -261,6 +261,12 @@ void readSkinWeights(LoadSession& session, const AttributeLine& line) {
         return;
     }
     const auto numbers = static_cast<std::size_t>(std::max(line.fieldCount - 3, 0));
+    if (numbers > 0 && context.jointMap.empty()) {
+        // Nothing to pair the weights with: the vertex keeps what it has.
+        session.warnings.report(LoadWarning::weightExtraNumbers,
+                                "skin weights before the skin cluster's \"joint\" line; ignored");
+        return;
+    }
     const std::size_t kept = std::min(numbers, context.jointMap.size());
     if (kept < numbers) {
         session.warnings.report(LoadWarning::weightExtraNumbers,

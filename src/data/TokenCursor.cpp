@@ -76,6 +76,19 @@ std::int32_t truncateToInt32(double value) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(wide)));
 }
 
+std::int32_t saturateToInt32(double value) {
+    if (std::isnan(value)) {
+        return 0;
+    }
+    if (value >= 2147483647.0) {
+        return std::numeric_limits<std::int32_t>::max();
+    }
+    if (value <= -2147483648.0) {
+        return std::numeric_limits<std::int32_t>::min();
+    }
+    return static_cast<std::int32_t>(value);
+}
+
 int TokenCursor::fieldCount(const char* text) {
     next_ = text;
     int count = 0;
@@ -129,6 +142,10 @@ double TokenCursor::nextNumber() {
 
 std::int32_t TokenCursor::nextInt() {
     return truncateToInt32(nextNumber());
+}
+
+std::int32_t TokenCursor::nextSaturatedInt() {
+    return saturateToInt32(nextNumber());
 }
 
 }  // namespace plimbo

@@ -35,6 +35,11 @@ std::int32_t leadingInteger(std::string_view text);
 // saturate or give 0 instead of being undefined.
 std::int32_t truncateToInt32(double value);
 
+// A double truncated toward zero to 32 bits, saturating at the ends of the
+// range (NaN gives 0): what a plain conversion to int means for the numbers
+// of a real file, without its undefined behaviour for the others.
+std::int32_t saturateToInt32(double value);
+
 class TokenCursor {
   public:
     // Points the cursor at `text` (NUL-terminated) and returns its field
@@ -46,6 +51,8 @@ class TokenCursor {
     std::string nextWord();
     double nextNumber();
     std::int32_t nextInt();
+    // nextNumber() converted with saturateToInt32.
+    std::int32_t nextSaturatedInt();
 
     // The unread rest of the text.
     const char* position() const { return next_; }

@@ -88,6 +88,20 @@ TEST(TokenCursor, OutOfRangeNumbersSaturateInsteadOfBeingUndefined) {
     EXPECT_EQ(truncateToInt32(-1e30), 0);  // INT64_MIN has no low bits set
 }
 
+TEST(TokenCursor, SaturatedIntegersStopAtTheEndsOfTheRange) {
+    const std::pair<double, std::int32_t> cases[] = {
+        {5.9, 5},
+        {-5.9, -5},
+        {99999999999.0, 2147483647},
+        {-99999999999.0, -2147483647 - 1},
+        {std::nan(""), 0},
+        {4294967295.0, 2147483647},
+    };
+    for (const auto& [value, integer] : cases) {
+        EXPECT_EQ(saturateToInt32(value), integer) << value;
+    }
+}
+
 TEST(TokenCursor, LeadingIntegerFollowsAtoiAndSaturates) {
     const std::pair<const char*, std::int32_t> cases[] = {
         {"42", 42},
