@@ -46,6 +46,8 @@ class FeedDownloader {
 
     // A download is running or queued.
     bool busy() const { return running_ || queued_.has_value(); }
+    // A download has finished and waits for poll() to apply it.
+    bool resultWaiting() const { return running_ && finished_.load(std::memory_order_acquire); }
 
   private:
     struct Job {
