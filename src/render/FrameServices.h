@@ -1,0 +1,27 @@
+// What one rendered frame reaches besides the scene state: the mouse state,
+// the user's settings, and the services the viewer plugs in. Every pointer
+// may be null: no head tracker, no sounds, no action player, no mouse
+// follow, no window to present to.
+#pragma once
+
+#include "app/MouseState.h"
+#include "app/ViewerSettings.h"
+#include "platform/FramePresenter.h"
+#include "render/ActionPlayerIF.h"
+#include "render/HeadTrackerIF.h"
+#include "render/MouseFollowIF.h"
+#include "sound/SoundBank.h"
+
+namespace plimbo {
+
+struct FrameServices {
+    MouseState& mouse;
+    const ViewerSettings& settings;
+    HeadTrackerIF* headTracker = nullptr;
+    SoundBank* sounds = nullptr;
+    ActionPlayerIF* actionPlayer = nullptr;
+    MouseFollowIF* mouseFollow = nullptr;
+    platform::FramePresenter* presenter = nullptr;
+};
+
+}  // namespace plimbo
