@@ -257,6 +257,7 @@ MeshData makeLids(const std::string& name, bool closed) {
     mesh.material.texture = "lid_texture";
     mesh.material.edgeLevel = 0.0;
     mesh.closed = false;
+    mesh.onBodySide = true;
     for (int side : {-1, 1}) {
         const double centreX = side * body::kEyeX;
         const double a = body::kEyeHalfWidth + 0.25;
@@ -286,7 +287,9 @@ MeshData makeLids(const std::string& name, bool closed) {
             },
             [&](double u, double v) {
                 const int row = static_cast<int>(v * 4 + 0.5);
-                return Uv{u, row == 0 ? 0.0 : mix(0.25, 1.0, (row - 1) / 3.0)};
+                // Clear of the picture's edges: it repeats, and the lash line would
+                // bleed in at the top.
+                return Uv{u, row == 0 ? 0.04 : mix(0.25, 0.92, (row - 1) / 3.0)};
             });
     }
     weightAll(mesh, byHeight);
@@ -301,6 +304,7 @@ MeshData makeMouthPatch(const std::string& name, double halfWidth, double top, d
     mesh.parent = "body";
     mesh.material = plain(color, {0.35, 0.3, 0.3}, 30.0, 0.0);
     mesh.closed = false;
+    mesh.onBodySide = true;
     GridSpec spec;
     spec.columns = 10;
     spec.rows = 4;
@@ -664,6 +668,7 @@ MeshData makeBodyProxy(const std::string& name, const std::string& picking, bool
     MeshData mesh;
     mesh.name = name;
     mesh.picking = picking;
+    mesh.action = picking;
     mesh.material = plain({1.0, 1.0, 1.0}, {0.0, 0.0, 0.0}, 1.0, 0.0);
     constexpr double cut = -8.5;
     const auto outline = bodyProfile(18, 1.8);
@@ -716,6 +721,7 @@ MeshData makeHandProxy(const std::string& name, const std::string& picking, int 
     MeshData mesh;
     mesh.name = name;
     mesh.picking = picking;
+    mesh.action = picking;
     mesh.material = plain({1.0, 1.0, 1.0}, {0.0, 0.0, 0.0}, 1.0, 0.0);
     const Vec3 shoulder{side * kShoulder.x, kShoulder.y, kShoulder.z};
     const Vec3 direction = armDirection(side);
@@ -851,6 +857,13 @@ void buildMeshes(Character& character) {
             }
         }
         computeSmoothNormals(mesh);
+        if (mesh.onBodySide) {
+            for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
+                const Vec3 p = mesh.positions[i];
+                const double degrees = std::atan2(p.x, p.z) * 180.0 / 3.14159265358979323846;
+                mesh.normals[i] = sideNormalAt(degrees);
+            }
+        }
         if (mesh.closed && signedVolume(mesh) <= 0.0) {
             throw std::logic_error("mesh faces inward: " + mesh.name);
         }

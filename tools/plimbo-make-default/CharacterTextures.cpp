@@ -123,9 +123,9 @@ Image paintLid() {
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
             Rgba c = kCustard;
-            if (y <= 2) {
+            if (y <= 1) {
                 c = kEyeDark;
-            } else if (y == 3) {
+            } else if (y == 2) {
                 c = blend(kEyeDark, kCustard, 0.5);
             }
             image.at(x, y) = palette::underTint(c);

@@ -59,6 +59,9 @@ struct MeshData {
     std::string action;                   // "action:" note, stored by the reader only
     std::vector<std::string> curveLines;  // complete attribute lines, indented
     bool closed = true;                   // a closed surface: the generator checks its orientation
+    // Lies flat on the body's side: lit with the side's own normals, so it
+    // shades exactly like the custard around it.
+    bool onBodySide = false;
 
     int vertexCount() const { return static_cast<int>(positions.size()); }
 };
