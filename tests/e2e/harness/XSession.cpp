@@ -1,0 +1,262 @@
+#include "harness/XSession.h"
+
+#include <poll.h>
+#include <stdlib.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace plimbo::e2e {
+namespace {
+
+bool onPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path != nullptr ? path : "");
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+        if (!folder.empty() && access((folder + "/" + name).c_str(), X_OK) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Reads the display number Xvfb writes to its -displayfd descriptor.
+std::optional<int> readDisplayNumber(int fd, std::chrono::milliseconds timeout) {
+    std::string text;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd entry{fd, POLLIN, 0};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (poll(&entry, 1, static_cast<int>(left.count() > 0 ? left.count() : 0)) <= 0) {
+            break;
+        }
+        char buffer[32];
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got <= 0) {
+            break;
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+        if (text.find('\n') != std::string::npos) {
+            return std::atoi(text.c_str());
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<std::string> XSession::missingTools(bool compositor) {
+    std::vector<std::string> missing;
+    std::vector<std::string> tools = {"Xvfb", "xdotool", "xprop", "import"};
+    if (compositor) {
+        tools.push_back("xcompmgr");
+    }
+    for (const std::string& tool : tools) {
+        if (!onPath(tool)) {
+            missing.push_back(tool);
+        }
+    }
+    return missing;
+}
+
+std::unique_ptr<XSession> XSession::start(const XSessionOptions& options, std::string& error) {
+    std::unique_ptr<XSession> session(new XSession);
+    char pattern[] = "/tmp/plimbo-e2e-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+        error = "no temporary folder";
+        return nullptr;
+    }
+    session->directory_ = pattern;
+
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) {
+        error = "no pipe";
+        return nullptr;
+    }
+    const std::string screen =
+        std::to_string(options.width) + "x" + std::to_string(options.height) + "x24";
+    session->server_ = std::make_unique<ChildProcess>(
+        ChildOptions{{"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp",
+                      "-noreset", "+extension", "Composite"},
+                     {},
+                     session->directory_ + "/Xvfb.log",
+                     "",
+                     pipeFds[1]});
+    close(pipeFds[1]);
+    const std::optional<int> number = session->server_->started()
+                                          ? readDisplayNumber(pipeFds[0], options.startTimeout)
+                                          : std::nullopt;
+    close(pipeFds[0]);
+    if (!number) {
+        error = "Xvfb did not start: " + session->logOf("Xvfb");
+        return nullptr;
+    }
+    session->display_ = ":" + std::to_string(*number);
+
+    if (options.compositor) {
+        session->compositor_ = std::make_unique<ChildProcess>(ChildOptions{
+            {"xcompmgr"}, session->environment(), session->directory_ + "/xcompmgr.log", "", -1});
+        if (!waitUntil([&] { return session->compositorRunning(); }, options.startTimeout)) {
+            error = "xcompmgr did not take the compositing selection";
+            return nullptr;
+        }
+    }
+    return session;
+}
+
+XSession::~XSession() {
+    // Programs first, so that none of them sees its server go away.
+    programs_.clear();
+    compositor_.reset();
+    server_.reset();
+    if (!directory_.empty() && std::getenv("PLIMBO_E2E_KEEP") == nullptr) {
+        std::error_code ignored;
+        std::filesystem::remove_all(directory_, ignored);
+    }
+}
+
+std::vector<std::string> XSession::environment() const {
+    return {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb",
+            "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=" + directory_};
+}
+
+ChildProcess& XSession::launch(const std::vector<std::string>& argv, const std::string& name,
+                               const std::vector<std::string>& extraEnvironment) {
+    std::vector<std::string> environment = this->environment();
+    environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
+    programs_.emplace_back(
+        ChildOptions{argv, environment, directory_ + "/" + name + ".log", "", -1});
+    return programs_.back();
+}
+
+std::string XSession::logOf(const std::string& name) const {
+    std::ifstream file(directory_ + "/" + name + ".log", std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+CommandResult XSession::tool(const std::vector<std::string>& argv,
+                             std::chrono::milliseconds timeout) const {
+    return runCommand(argv, environment(), timeout);
+}
+
+std::optional<std::uint32_t> XSession::waitForWindow(const std::string& nameRegex,
+                                                     std::chrono::milliseconds timeout) const {
+    std::optional<std::uint32_t> found;
+    waitUntil(
+        [&] {
+            const CommandResult result =
+                tool({"xdotool", "search", "--onlyvisible", "--name", nameRegex});
+            if (result.status == 0) {
+                const unsigned long id = std::strtoul(result.output.c_str(), nullptr, 10);
+                if (id != 0) {
+                    found = static_cast<std::uint32_t>(id);
+                }
+            }
+            return found.has_value();
+        },
+        timeout);
+    return found;
+}
+
+std::optional<WindowGeometry> XSession::geometry(std::uint32_t window) const {
+    const CommandResult result =
+        tool({"xdotool", "getwindowgeometry", "--shell", std::to_string(window)});
+    if (result.status != 0) {
+        return std::nullopt;
+    }
+    WindowGeometry geometry;
+    int seen = 0;
+    std::stringstream lines(result.output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const auto equals = line.find('=');
+        if (equals == std::string::npos) {
+            continue;
+        }
+        const std::string name = line.substr(0, equals);
+        const int value = std::atoi(line.c_str() + equals + 1);
+        if (name == "X") {
+            geometry.x = value;
+        } else if (name == "Y") {
+            geometry.y = value;
+        } else if (name == "WIDTH") {
+            geometry.width = value;
+        } else if (name == "HEIGHT") {
+            geometry.height = value;
+        } else {
+            continue;
+        }
+        ++seen;
+    }
+    if (seen != 4) {
+        return std::nullopt;
+    }
+    return geometry;
+}
+
+std::string XSession::property(std::uint32_t window, const std::string& name) const {
+    const CommandResult result = tool({"xprop", "-id", std::to_string(window), name});
+    return result.status == 0 ? result.output : std::string();
+}
+
+bool XSession::compositorRunning() const {
+    xcb_connection_t* connection = xcb_connect(display_.c_str(), nullptr);
+    if (connection == nullptr || xcb_connection_has_error(connection) != 0) {
+        if (connection != nullptr) {
+            xcb_disconnect(connection);
+        }
+        return false;
+    }
+    const char name[] = "_NET_WM_CM_S0";
+    bool owned = false;
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 1, sizeof name - 1, name), nullptr);
+    if (atom != nullptr && atom->atom != XCB_ATOM_NONE) {
+        xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+            connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
+        owned = owner != nullptr && owner->owner != XCB_WINDOW_NONE;
+        std::free(owner);
+    }
+    std::free(atom);
+    xcb_disconnect(connection);
+    return owned;
+}
+
+std::optional<Screenshot> XSession::screenshot() const {
+    const CommandResult result = tool({"import", "-window", "root", "-depth", "8", "ppm:-"}, 15s);
+    if (result.status != 0) {
+        return std::nullopt;
+    }
+    return Screenshot::fromPpm(result.output);
+}
+
+bool XSession::movePointer(int x, int y) const {
+    return tool({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}).status == 0;
+}
+
+bool XSession::pressButton(int button) const {
+    return tool({"xdotool", "mousedown", std::to_string(button)}).status == 0;
+}
+
+bool XSession::releaseButton(int button) const {
+    return tool({"xdotool", "mouseup", std::to_string(button)}).status == 0;
+}
+
+bool XSession::click(int button) const {
+    return tool({"xdotool", "click", std::to_string(button)}).status == 0;
+}
+
+bool XSession::key(const std::string& keysym) const {
+    return tool({"xdotool", "key", keysym}).status == 0;
+}
+
+}  // namespace plimbo::e2e
