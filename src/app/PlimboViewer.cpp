@@ -1,0 +1,160 @@
+#include "app/PlimboViewer.h"
+
+#include "app/FollowMouse.h"
+#include "data/CharacterLoad.h"
+#include "data/DataFileReader.h"
+#include "feed/FeedTargets.h"
+#include "render/FrameRenderer.h"
+#include "render/FrameServices.h"
+#include "render/TextureUpload.h"
+
+namespace plimbo {
+
+// The viewer's side of the interfaces through which the renderer, the
+// character window and the action player call back into the program.
+class PlimboViewer::Hooks final : public MainWindowHost,
+                                  public DroppedFileLoader,
+                                  public MouseFollowIF,
+                                  public ActionPlayerIF,
+                                  public FeedItems {
+  public:
+    explicit Hooks(PlimboViewer& viewer) : viewer_(viewer) {}
+
+    // MainWindowHost
+    void renderNow() override { viewer_.renderFrame(); }
+    void stopTime(bool stopped) override { viewer_.stopTime(stopped); }
+    void openDeveloperMenu(int screenX, int screenY) override {
+        if (viewer_.developerMenuOpener) {
+            viewer_.developerMenuOpener(screenX, screenY);
+        }
+    }
+    void repositionBalloon(int x, int y) override { viewer_.balloon_.reposition(x, y); }
+    void textDropped(const std::string& utf8) override {
+        viewer_.feedDownloader.request(utf8, FeedVariant::kDrop);
+    }
+
+    // DroppedFileLoader
+    bool loadDataFile(const std::string& path) override {
+        DataFileReader reader;
+        return loadCharacterData(reader, path, viewer_, viewer_.services.platform.messageBox);
+    }
+    void reloadTextures() override {
+        SceneState& scene = viewer_.sceneState;
+        if (scene.gl.hasContext()) {
+            scene.gl.context.makeCurrent();
+            loadTextures(scene.model, scene.textureNames);
+        }
+    }
+
+    // MouseFollowIF
+    void followMouse(SceneState& scene) override {
+        if (!viewer_.window) {
+            return;
+        }
+        const FollowMouseInput input{viewer_.window->frameRect(), viewer_.window->cursorPosition()};
+        plimbo::followMouse(input, scene.viewControl, scene.rotX, scene.rotY,
+                            viewer_.services.platform.random);
+    }
+
+    // ActionPlayerIF
+    void playAction(const char* nodeName, std::int32_t actionIndex, const char* pickName) override {
+        viewer_.actionPlayer.playAction(
+            nodeName != nullptr ? std::optional<std::string_view>(nodeName) : std::nullopt,
+            actionIndex,
+            pickName != nullptr ? std::optional<std::string_view>(pickName) : std::nullopt);
+    }
+
+    // FeedItems
+    std::size_t feedRecordCount() const override { return viewer_.feedReader_.feedRecordCount(); }
+    const std::string* feedItemField(std::size_t n, std::size_t index) const override {
+        return viewer_.feedReader_.feedItemField(n, index);
+    }
+
+  private:
+    PlimboViewer& viewer_;
+};
+
+PlimboViewer::PlimboViewer(ViewerServices viewerServices)
+    : services(viewerServices),
+      balloon_(*this, BalloonServices{services.platform.clock, services.platform.random,
+                                      services.balloonWindows, services.balloonTextMetrics,
+                                      services.linkOpener}),
+      headTracker_(services.wiimoteTransport),
+      feedReader_(services.http),
+      actionPlayer(*this, ActionPlayerServices{services.platform.clock, services.platform.wallClock,
+                                               services.platform.random}),
+      feedDownloader(FeedTargets{feedReader_, sceneState.model, sceneState.viewControl,
+                                 sceneState.animation, services.platform.messageBox},
+                     services.http),
+      hooks_(std::make_unique<Hooks>(*this)),
+      headTrackerView_(headTracker_) {
+    actionPlayer.setFeed(hooks_.get());
+    windowEvents_ = std::make_unique<MainWindowEvents>(
+        MainWindowState{sceneState.viewControl, mouseState, sceneState.rotX, sceneState.rotY,
+                        sceneState.dragAxes, sceneState.model, sceneState.animation, soundBank,
+                        windowPosition_, runState},
+        *hooks_, *hooks_, services.platform.clock);
+    balloon_.setKeySink(
+        [this](const platform::BalloonKeyEvent& key) { windowEvents_->balloonKey(key); });
+}
+
+PlimboViewer::~PlimboViewer() {
+    // The window reports its destruction to the event handling, which goes
+    // with it; the balloon's windows go before the character's.
+    balloon_.destroyWindows();
+    if (window) {
+        windowEvents_->attach(nullptr);
+        window.reset();
+    }
+}
+
+void PlimboViewer::setFrameRate(std::size_t index) {
+    if (index >= kFrameRateTable.size()) {
+        return;
+    }
+    const std::int32_t fps = kFrameRateTable[index];
+    sceneState.animation.frameRate = fps;
+    sceneState.animation.frameDuration = 1000.0 / fps;
+    pacer.setTiming(frameTimingFor(static_cast<std::uint32_t>(fps)));
+}
+
+void PlimboViewer::stopTime(bool stopped) {
+    AnimationManager& animation = sceneState.animation;
+    const std::uint32_t now = services.platform.clock.nowMs();
+    if (stopped) {
+        animation.pauseClock(now);
+        if (!settings_.quiet) {
+            pauseSound(animation.soundSlot, soundBank);
+        }
+    } else {
+        animation.resumeClock(now);
+        if (!settings_.quiet) {
+            resumeSound(animation.soundSlot, soundBank);
+        }
+    }
+    if (timeStopMarker) {
+        timeStopMarker(stopped);
+    }
+}
+
+void PlimboViewer::renderFrame() {
+    FrameServices frame{mouseState,   settings_,    &headTrackerView_, &soundBank,
+                        hooks_.get(), hooks_.get(), window.get()};
+    plimbo::renderFrame(sceneState, frame, services.platform.clock.nowMs());
+}
+
+void PlimboViewer::paceFrame() {
+    // Downloads finished since the last frame are applied here, between
+    // frames, so the renderer never sees curves or actions change under it.
+    feedDownloader.poll();
+    AnimationManager& animation = sceneState.animation;
+    if (animation.integerFrame() >= animation.endFrame) {
+        animation.soundCue = true;
+        if (!animation.actions.empty() && animation.actions[0].endFrame > 0) {
+            actionPlayer.playAction(std::string_view("randomaction"), 0, std::nullopt);
+        }
+    }
+    renderFrame();
+}
+
+}  // namespace plimbo
