@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
+#include "FakeMainWindow.h"
+#include "app/FollowMouseHook.h"
+#include "render/SceneState.h"
 #include "support/FakePlatform.h"
 
 namespace plimbo {
@@ -152,6 +156,22 @@ TEST_F(FollowMouseTest, ExtremeCoordinatesDoNotOverflow) {
     view.stillCount = INT32_MAX;
     step(INT32_MIN, INT32_MAX, huge);
     EXPECT_GE(view.stillCount, 0);
+}
+
+TEST(FollowMouseHookTest, FollowsFromTheAttachedWindowOnTheScene) {
+    testing::FakeRandom random;
+    testing::FakeMainWindow window;
+    window.rect = kWindow;
+    window.cursor = {320, 460};
+    auto scene = std::make_unique<SceneState>();
+    FollowMouseHook hook(random);
+    hook.followMouse(*scene);  // no window yet
+    EXPECT_EQ(scene->rotY, 0.0f);
+    hook.attach(&window);
+    hook.followMouse(*scene);
+    EXPECT_FLOAT_EQ(scene->rotY, 4.5f);
+    EXPECT_FLOAT_EQ(scene->rotX, 2.0f);
+    EXPECT_EQ(scene->viewControl.lastCursorX, 320);
 }
 
 }  // namespace
