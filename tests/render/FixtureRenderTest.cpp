@@ -1,0 +1,100 @@
+// The fixture character of tests/fixtures, loaded by the data-file grammar
+// and drawn at chosen frames, against golden images.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ImageCompare.h"
+#include "SceneViewer.h"
+#include "data/CharacterLoad.h"
+#include "data/DataFileReader.h"
+#include "render/Snapshot.h"
+#include "support/FakePlatform.h"
+
+namespace plimbo {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kFixtures = fs::path(PLIMBO_SOURCE_DIR) / "tests" / "fixtures";
+
+// The program's data-file load into the scene being rendered.
+bool loadWithGrammar(const std::string& path, SceneState& scene, std::string& error) {
+    test::SceneViewer viewer(scene);
+    plimbo::testing::FakeMessageBox messageBox;
+    DataFileReader reader;
+    if (!loadCharacterData(reader, path, viewer, messageBox)) {
+        error = "the data-file load failed";
+        return false;
+    }
+    return true;
+}
+
+// The fixture's cameras stand at negative z looking down -z, away from the
+// character, as the default camera of a file without one would; the tests
+// therefore view it through the default perspective from the front.
+bool loadFacingTheFront(const std::string& path, SceneState& scene, std::string& error) {
+    if (!loadWithGrammar(path, scene, error)) {
+        return false;
+    }
+    scene.model.activeCamera = -1;
+    scene.viewTranslation = {-1.0f, -2.5f, -9.0f};
+    return true;
+}
+
+// The fixture's directory is the working directory while a test runs, as
+// the character's own directory is for the program.
+class FixtureRender : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!fs::exists(kFixtures / "character.txt")) {
+            GTEST_SKIP() << "no fixture character";
+        }
+        directory_ =
+            fs::path(::testing::TempDir()) / ("render-fixture-" + std::to_string(::getpid()));
+        fs::create_directories(directory_);
+        previous_ = fs::current_path();
+        fs::current_path(directory_);
+        fs::copy_file(kFixtures / "character.txt", "character.txt",
+                      fs::copy_options::overwrite_existing);
+    }
+    void TearDown() override {
+        if (!previous_.empty()) {
+            fs::current_path(previous_);
+            fs::remove_all(directory_);
+        }
+    }
+
+    std::optional<test::Image> snapshot(std::int32_t frame, std::int32_t samples = 1) {
+        SnapshotOptions options;
+        options.outputPath = (directory_ / "shot.png").string();
+        options.dataFilePath = "character.txt";
+        options.frame = frame;
+        options.width = 100;
+        options.height = 150;
+        options.samples = samples;
+        SceneState scene;
+        std::FILE* sink = std::tmpfile();
+        const SnapshotResult result = takeSnapshot(options, scene, loadFacingTheFront, sink);
+        std::fclose(sink);
+        EXPECT_TRUE(result.ok) << result.message;
+        return test::readPngFile(options.outputPath);
+    }
+
+  private:
+    fs::path directory_;
+    fs::path previous_;
+};
+
+TEST_F(FixtureRender, MatchesItsGoldensAtTheChosenFrames) {
+    for (const std::int32_t frame : {1, 30, 60}) {
+        const std::optional<test::Image> image = snapshot(frame);
+        ASSERT_TRUE(image.has_value()) << "frame " << frame;
+        EXPECT_TRUE(test::matchesGolden("fixture-frame" + std::to_string(frame), *image));
+    }
+}
+
+}  // namespace
+}  // namespace plimbo
