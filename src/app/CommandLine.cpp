@@ -77,6 +77,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments) {
             if (!number)
                 return fail("--samples takes a sample count from 1 to 64");
             line.samples = static_cast<int>(*number);
+        } else if (argument == "--equipment") {
+            line.equipment.push_back(value);
         } else if (argument == "--dump-feed") {
             line.mode = CommandLine::Mode::DumpFeed;
             line.feedAddress = value;
@@ -90,9 +92,9 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments) {
             return fail("unknown option " + argument);
         }
     }
-    const bool snapshotOnly = line.frame || line.width || line.samples;
+    const bool snapshotOnly = line.frame || line.width || line.samples || !line.equipment.empty();
     if (snapshotOnly && line.mode != CommandLine::Mode::Snapshot) {
-        return fail("--frame, --size and --samples go with --snapshot");
+        return fail("--frame, --size, --samples and --equipment go with --snapshot");
     }
     if (pathGiven) {
         line.dataFilePath = path;
@@ -108,8 +110,11 @@ std::string usageText(const std::string& programName) {
            "\n"
            "  " +
            programName +
-           " --snapshot FILE.png [--frame N] [--size WxH] [--samples N] [DATAFILE]\n"
-           "        render one frame without a window and write it as a PNG with its alpha\n"
+           " --snapshot FILE.png [--frame N] [--size WxH] [--samples N]\n"
+           "        [--equipment ITEM]... [DATAFILE]\n"
+           "        render one frame without a window and write it as a PNG with its alpha;\n"
+           "        the size defaults to the data file's window size, --equipment selects an\n"
+           "        item of the equipment menu as its menu command would\n"
            "  " +
            programName +
            " --dump-feed ADDRESS\n"

@@ -17,12 +17,14 @@ struct CommandLine {
     // path, so an unquoted path with a blank still names its file.
     std::string dataFilePath = "data.glj";
 
-    // --snapshot FILE [--frame N] [--size WxH] [--samples N]
+    // --snapshot FILE [--frame N] [--size WxH] [--samples N] [--equipment NAME]...
     std::string snapshotFile;
     std::optional<int> frame;
     std::optional<int> width;
     std::optional<int> height;
     std::optional<int> samples;
+    // --equipment NAME (repeatable): equipment items selected for the snapshot.
+    std::vector<std::string> equipment;
 
     std::string feedAddress;      // --dump-feed ADDRESS
     std::uint32_t mailCount = 0;  // --notify-mail N

@@ -11,7 +11,11 @@
 #include "app/CommandLine.h"
 #include "app/PlimboViewer.h"
 #include "app/RunViewer.h"
+#include "data/CharacterLoad.h"
+#include "data/DataFileReader.h"
+#include "feed/DumpFeedCommand.h"
 #include "platform/FileSettingsRegistry.h"
+#include "platform/StderrMessageBox.h"
 #include "platform/curl/CurlHttpClient.h"
 #include "platform/hidapi/HidapiWiimoteTransport.h"
 #include "platform/openal/OpenAlAudioOutput.h"
@@ -20,6 +24,8 @@
 #include "platform/qt/QtLinkOpener.h"
 #include "platform/qt/QtMainWindowFactory.h"
 #include "platform/qt/QtPlatform.h"
+#include "render/Snapshot.h"
+#include "xml/CodePageConversion.h"
 
 namespace {
 
@@ -52,6 +58,87 @@ int runCharacter(int argc, char** argv, const plimbo::CommandLine& commandLine) 
     return result == 0 ? 0 : 1;
 }
 
+// Selects the equipment item `utf8Name` as its menu command would; false
+// when no item has that name. Item names are code page 932 text.
+bool selectEquipment(plimbo::CharacterModel& model, const std::string& utf8Name) {
+    const std::string name = plimbo::utf8ToCp932(utf8Name);
+    if (!model.equipmentRoot) {
+        return false;
+    }
+    plimbo::EquipmentCategory* holder = nullptr;
+    model.equipmentRoot->forEachItem(
+        [&](const plimbo::EquipmentItem& item, const plimbo::EquipmentCategory& category) {
+            if (holder == nullptr && item.name == name) {
+                holder = const_cast<plimbo::EquipmentCategory*>(&category);
+            }
+        });
+    if (holder == nullptr) {
+        return false;
+    }
+    holder->select(name);
+    return true;
+}
+
+int takeCharacterSnapshot(char** argv, const plimbo::CommandLine& commandLine) {
+    // No window is shown: Qt runs without a display, and message boxes become
+    // lines on the standard error stream.
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+
+    plimbo::platform::qt::QtPlatform platform;
+    plimbo::platform::StderrMessageBox messages;
+    const plimbo::platform::Services& qt = platform.services();
+    plimbo::platform::Services services{qt.clock, qt.wallClock, qt.eventLoop,      qt.random,
+                                        messages, qt.screen,    qt.startupProgress};
+    plimbo::platform::FileSettingsRegistry settings(
+        plimbo::platform::FileSettingsRegistry::defaultDirectory());
+    plimbo::platform::HidapiWiimoteTransport wiimote;
+    plimbo::platform::qt::QtBalloonWindowFactory balloonWindows;
+    plimbo::platform::qt::QtBalloonTextMetrics balloonText;
+    plimbo::platform::qt::QtLinkOpener links;
+    plimbo::PlimboViewer viewer(
+        plimbo::ViewerServices{services, settings, wiimote, balloonWindows, balloonText, links});
+
+    plimbo::DataFileReader reader;
+    if (!plimbo::loadCharacterData(reader, commandLine.dataFilePath, viewer, messages)) {
+        std::fprintf(stderr, "plimbo: %s: cannot load the character\n",
+                     commandLine.dataFilePath.c_str());
+        return 1;
+    }
+    for (const std::string& item : commandLine.equipment) {
+        if (!selectEquipment(viewer.sceneState.model, item)) {
+            std::fprintf(stderr, "plimbo: no equipment item is named %s\n", item.c_str());
+            return 1;
+        }
+    }
+    plimbo::SnapshotOptions options;
+    options.outputPath = commandLine.snapshotFile;
+    options.dataFilePath = commandLine.dataFilePath;
+    options.frame = commandLine.frame.value_or(1);
+    options.width = commandLine.width.value_or(viewer.geometry.windowWidth);
+    options.height = commandLine.height.value_or(viewer.geometry.windowHeight);
+    options.samples = commandLine.samples.value_or(4);
+    // Loaded above, so that the window size of the data file is known.
+    const auto alreadyLoaded = [](const std::string&, plimbo::SceneState&, std::string&) {
+        return true;
+    };
+    const plimbo::SnapshotResult result =
+        plimbo::takeSnapshot(options, viewer.sceneState, alreadyLoaded);
+    if (!result.ok) {
+        std::fprintf(stderr, "plimbo: %s\n", result.message.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int dumpFeed(const plimbo::CommandLine& commandLine) {
+    std::setlocale(LC_NUMERIC, "C");
+    plimbo::platform::CurlHttpClient http;
+    return plimbo::runDumpFeed(commandLine.feedAddress, &http, stdout, stderr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,6 +160,10 @@ int main(int argc, char** argv) {
             return 0;
         case plimbo::CommandLine::Mode::Run:
             return runCharacter(argc, argv, commandLine);
+        case plimbo::CommandLine::Mode::Snapshot:
+            return takeCharacterSnapshot(argv, commandLine);
+        case plimbo::CommandLine::Mode::DumpFeed:
+            return dumpFeed(commandLine);
         default:
             std::fprintf(stderr, "%s: this mode is not available yet\n", program.c_str());
             return 2;
