@@ -247,11 +247,13 @@ void setupLights(SceneState& scene) {
 
 std::int32_t pickAt(SceneState& scene, const MouseState& mouse) {
     GlContextRecord& gl = scene.gl;
-    if (!gl.hasContext()) {
+    if (!gl.hasContext() || !gl.context.makeCurrent()) {
         return -1;
     }
     glFlush();
-    // Window rows run top-down, framebuffer rows bottom-up.
+    // Window rows run top-down from 0, framebuffer rows bottom-up from 0:
+    // window row y is framebuffer row height - 1 - y (height - y would be
+    // the row above the pointer, outside the frame for the top row).
     const std::int32_t row = gl.height - 1 - mouse.y;
     const std::array<std::uint8_t, 4> rgba = gl.context.readPixel(mouse.x, row);
     const std::int32_t k = meshIndexOfPickColor(rgba[0], rgba[1], rgba[2]);
@@ -262,9 +264,13 @@ std::int32_t pickAt(SceneState& scene, const MouseState& mouse) {
     return k;
 }
 
-std::int32_t drawScene(SceneState& scene, const FrameServices& services, DrawMode mode,
-                       JointEvaluation evaluation) {
-    const bool gl = scene.gl.hasContext();
+namespace {
+
+// drawScene with the frame's knowledge of whether its context is current:
+// GL calls are made only then, never into whatever context another part of
+// the program left current.
+std::int32_t drawSceneWith(SceneState& scene, const FrameServices& services, DrawMode mode,
+                           JointEvaluation evaluation, bool gl) {
     if (gl) {
         if (evaluation == JointEvaluation::kKeepPose) {
             glMatrixMode(GL_MODELVIEW);
@@ -299,6 +305,14 @@ std::int32_t drawScene(SceneState& scene, const FrameServices& services, DrawMod
     return -1;
 }
 
+}  // namespace
+
+std::int32_t drawScene(SceneState& scene, const FrameServices& services, DrawMode mode,
+                       JointEvaluation evaluation) {
+    const bool gl = scene.gl.hasContext() && scene.gl.context.makeCurrent();
+    return drawSceneWith(scene, services, mode, evaluation, gl);
+}
+
 void renderFrame(SceneState& scene, const FrameServices& services, std::uint32_t nowMs) {
     ViewControl& view = scene.viewControl;
     if (view.playing) {
@@ -330,7 +344,7 @@ void renderFrame(SceneState& scene, const FrameServices& services, std::uint32_t
     }
 
     if (view.pickMode < 1) {
-        drawScene(scene, services, DrawMode::kShown, JointEvaluation::kEvaluate);
+        drawSceneWith(scene, services, DrawMode::kShown, JointEvaluation::kEvaluate, gl);
     } else {
         // Averaged samples along a proxy's edge would decode to some other
         // mesh's number, so the identification colours are drawn aliased.
@@ -338,7 +352,7 @@ void renderFrame(SceneState& scene, const FrameServices& services, std::uint32_t
             glDisable(GL_MULTISAMPLE);
         }
         const std::int32_t k =
-            drawScene(scene, services, DrawMode::kPick, JointEvaluation::kEvaluate);
+            drawSceneWith(scene, services, DrawMode::kPick, JointEvaluation::kEvaluate, gl);
         if (gl) {
             glEnable(GL_MULTISAMPLE);
         }
@@ -346,7 +360,7 @@ void renderFrame(SceneState& scene, const FrameServices& services, std::uint32_t
         if (gl) {
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         }
-        drawScene(scene, services, DrawMode::kShown, JointEvaluation::kKeepPose);
+        drawSceneWith(scene, services, DrawMode::kShown, JointEvaluation::kKeepPose, gl);
         view.pickMode = 0;
     }
 

@@ -150,6 +150,21 @@ TEST_F(FramePicking, AProxyWithoutAJointClearsTheSelectionButKeepsTheDragState) 
     EXPECT_EQ(scene.viewControl.dragState, 5);
 }
 
+// The pixel read is the one under the pointer, also on the edge rows.
+TEST_F(FramePicking, ThePixelUnderThePointerIsReadOnTheTopAndBottomRows) {
+    scene.model.addMesh(
+        makeProxy("sky", "sky", {.left = -200, .bottom = 52, .right = 200, .top = 200}));
+    scene.model.addMesh(
+        makeProxy("ground", "ground", {.left = -200, .bottom = -200, .right = 200, .top = -52}));
+    scene.animation.actions[1].name = "sky";
+    scene.animation.actions[2].name = "ground";
+    pick(1, 32, 0);
+    pick(1, 32, 63);
+    ASSERT_EQ(player.played.size(), 2u);
+    EXPECT_EQ(player.played[0].pickName, "sky");
+    EXPECT_EQ(player.played[1].pickName, "ground");
+}
+
 TEST_F(FramePicking, TheBoundingBoxIsNeverPicked) {
     auto box =
         makeProxy("BBX", "BBX", {.left = -60, .bottom = -60, .right = 60, .top = 60, .z = 10.0f});
