@@ -20,7 +20,7 @@ class WiiRemoteControl;
 class CTextMessageWin;
 class CharacterModel;
 class AnimationManager;
-class SoundBank;
+struct SoundBank;
 class MyDropTarget;
 class MyInternetClass;
 
