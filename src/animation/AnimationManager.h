@@ -12,6 +12,7 @@
 
 #include "animation/ActionRecord.h"
 #include "animation/DownloadedAction.h"
+#include "xml/MyXML.h"
 
 namespace plimbo {
 
@@ -94,6 +95,10 @@ class AnimationManager {
     // Entry 0 is the state of the 15-bit shift register of random actions.
     std::vector<std::int32_t> generator;
     std::int32_t lastRandom = -1;
+
+    // The root of the "message.xml" tree (sequences and the random-action
+    // list), filled once at start-up and only read afterwards.
+    MyXML messageTree;
 
     std::vector<DownloadedAction> downloadedActions;
     std::int32_t playCalls = 0;
