@@ -26,6 +26,16 @@ std::int32_t lastIndexByName(const auto& list, std::string_view name) {
     return -1;
 }
 
+// A mesh's lines follow its section line; reserving for them spares the
+// lists their repeated growth on large meshes.
+void reserveLists(MESH& mesh, const DataFileReader& reader) {
+    const DataFileReader::IndentedLines lines = reader.countIndentedLinesAhead();
+    mesh.vertices.reserve(lines.vertices);
+    mesh.normals.reserve(lines.normals);
+    mesh.textureCoordinates.reserve(lines.textureCoordinates);
+    mesh.faces.reserve(lines.faces);
+}
+
 std::int32_t lightKind(std::string_view type) {
     if (type == "ambient") {
         return LIGHT::kAmbient;
@@ -59,7 +69,7 @@ void DataFileGrammar::interpretLine(DataFileReader& reader, const std::string& k
     if (applyGlobalKey(keyword, cursor)) {
         return;
     }
-    if (applySectionKeyword(line, cursor, fieldCount)) {
+    if (applySectionKeyword(reader, cursor, fieldCount)) {
         return;
     }
     const ViewControl& view = session_.viewer.viewControl();
@@ -141,8 +151,9 @@ bool DataFileGrammar::applyGlobalKey(const std::string& keyword, TokenCursor& cu
     return true;
 }
 
-bool DataFileGrammar::applySectionKeyword(std::string_view line, TokenCursor& cursor,
+bool DataFileGrammar::applySectionKeyword(const DataFileReader& reader, TokenCursor& cursor,
                                           int fieldCount) {
+    const std::string_view line = reader.lineContent();
     // Matched by prefix on the raw line, so only unindented lines qualify;
     // "skincluster" is known by its first eight bytes.
     if (line.empty() || line.front() == ' ') {
@@ -163,6 +174,7 @@ bool DataFileGrammar::applySectionKeyword(std::string_view line, TokenCursor& cu
         // The last match, the new mesh itself included.
         const std::string parent = cursor.nextWord();
         mesh->parentIndex = parent == kWorld ? -1 : lastIndexByName(model.meshes, parent);
+        reserveLists(*mesh, reader);
         context.mesh = mesh;
         session_.state = ParseState::mesh;
     } else if (line.starts_with("blend")) {

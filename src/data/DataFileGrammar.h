@@ -40,7 +40,7 @@ class DataFileGrammar final : public DataFileInterpreter {
 
   private:
     bool applyGlobalKey(const std::string& keyword, TokenCursor& cursor);
-    bool applySectionKeyword(std::string_view line, TokenCursor& cursor, int fieldCount);
+    bool applySectionKeyword(const DataFileReader& reader, TokenCursor& cursor, int fieldCount);
     void setTimeline(std::int32_t first, std::int32_t last);
 
     platform::MessageBoxService& messageBox_;

@@ -27,6 +27,36 @@ constexpr bool endsLine(unsigned char c) {
     return c <= kCarriageReturn ? ((kEnds >> c) & 1) != 0 : c == kEndOfData;
 }
 
+// Counted eight bytes at a time: a byte is a line feed exactly when it is 0
+// after the XOR, and the masked add marks each zero byte with its top bit
+// clear, without the borrows of the usual has-zero trick. The per-byte marks
+// are summed in the lanes of one word for up to 255 words before the lanes
+// are added up.
+std::int32_t countLineFeeds(const char* bytes, std::size_t size) {
+    constexpr std::uint64_t kFeeds = 0x0A0A0A0A0A0A0A0Aull;
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kEvenBytes = 0x00FF00FF00FF00FFull;
+    std::int64_t count = 0;
+    std::size_t i = 0;
+    while (i + 8 <= size) {
+        std::uint64_t lanes = 0;
+        const std::size_t stop = std::min(size - 7, i + 8 * 255);
+        for (; i < stop; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + i, 8);
+            word ^= kFeeds;
+            lanes += (~(((word & kLow7) + kLow7) | word | kLow7) >> 7) & kOnes;
+        }
+        const std::uint64_t pairs = (lanes & kEvenBytes) + ((lanes >> 8) & kEvenBytes);
+        count += static_cast<std::int64_t>((pairs * 0x0001000100010001ull) >> 48);
+    }
+    for (; i < size; ++i) {
+        count += bytes[i] == '\n';
+    }
+    return static_cast<std::int32_t>(count);
+}
+
 std::unique_ptr<char[]> allocateBuffer(std::size_t size) {
     try {
         // One byte at least, so that an empty file still "holds" data.
@@ -98,7 +128,7 @@ void DataFileReader::adopt(std::unique_ptr<char[]> data, std::size_t size, DataF
     position_ = 0;
     scrambled_ = isScrambledMode(mode);
     sectionMarkers_ = mode == DataFileMode::ScrambledWithMarker;
-    lineTotal_ = static_cast<std::int32_t>(std::count(data_.get(), data_.get() + size_, '\n'));
+    lineTotal_ = countLineFeeds(data_.get(), size_);
     line_.clear();
     lastLineLength_ = 0;
     lineStart_ = 0;
@@ -111,6 +141,78 @@ void DataFileReader::releaseData() {
     size_ = 0;
     position_ = 0;
     lineStart_ = 0;
+}
+
+namespace {
+
+// Text byte i of a stored line of n content bytes: scrambled lines swap byte
+// k with byte n - 2 - k for even k below n / 2 and store every byte one lower.
+unsigned char textByteAt(const unsigned char* stored, std::size_t n, std::size_t i,
+                         bool scrambled) {
+    if (!scrambled) {
+        return stored[i];
+    }
+    std::size_t from = i;
+    if (n > 3 && i + 1 < n) {
+        const std::size_t partner = n - 2 - i;
+        if (i % 2 == 0 && i < n / 2) {
+            from = partner;
+        } else if (partner % 2 == 0 && partner < n / 2) {
+            from = partner;
+        }
+    }
+    return textByte(stored[from]);
+}
+
+}  // namespace
+
+DataFileReader::IndentedLines DataFileReader::countIndentedLinesAhead() const {
+    IndentedLines counts;
+    if (data_ == nullptr) {
+        return counts;
+    }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data_.get());
+    std::size_t start = position_;
+    while (start < size_) {
+        const void* feed = std::memchr(bytes + start, '\n', size_ - start);
+        const std::size_t end =
+            feed != nullptr
+                ? static_cast<std::size_t>(static_cast<const unsigned char*>(feed) - bytes)
+                : size_;
+        std::size_t n = end - start;
+        if (n > 0 && bytes[start + n - 1] == '\r') {
+            --n;
+        }
+        if (n > 0) {
+            const unsigned char* line = bytes + start;
+            const auto text = [&](std::size_t i) {
+                return i < n ? textByteAt(line, n, i, scrambled_) : '\0';
+            };
+            if (text(0) != ' ') {
+                break;
+            }
+            std::size_t i = 1;
+            while (i < n && text(i) == ' ') {
+                ++i;
+            }
+            const unsigned char first = text(i);
+            const unsigned char second = text(i + 1);
+            const auto endsWord = [](unsigned char c) {
+                return c == '\0' || isDataSpace(static_cast<char>(c));
+            };
+            const bool ends = endsWord(second);
+            if (first == 'v' && ends) {
+                ++counts.vertices;
+            } else if (first == 'f' && ends) {
+                ++counts.faces;
+            } else if (first == 'v' && endsWord(text(i + 2))) {
+                counts.normals += second == 'n';
+                counts.textureCoordinates += second == 't';
+            }
+        }
+        start = end + 1;
+    }
+    return counts;
 }
 
 std::int32_t DataFileReader::lineNumber() const {
@@ -164,10 +266,9 @@ LineEnd DataFileReader::readLine() {
         return result;
     }
 
-    line_.resize(count + 2);
-    std::memcpy(line_.data(), bytes + start, count);
-    line_[count] = static_cast<char>(ending);
-    line_[count + 1] = '\0';
+    line_.assign(data_.get() + start, data_.get() + start + count);
+    line_.push_back(static_cast<char>(ending));
+    line_.push_back('\0');
     lastLineLength_ = static_cast<std::int32_t>(count);
 
     if (sectionMarkers_ && lineIsMarker()) {

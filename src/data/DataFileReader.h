@@ -86,6 +86,19 @@ class DataFileReader {
     // The path given to open; empty after openBuffer.
     const std::string& path() const { return path_; }
 
+    // How many of the lines after the current one, up to the next line that
+    // does not begin with a blank, begin with " v ", " vn ", " vt " or " f "
+    // (any run of blanks). Read from the stored bytes without descrambling
+    // whole lines, for reserving a mesh's lists before they fill; a hint
+    // only (a lone-CR file or a marker line may make it count less).
+    struct IndentedLines {
+        std::size_t vertices = 0;
+        std::size_t normals = 0;
+        std::size_t textureCoordinates = 0;
+        std::size_t faces = 0;
+    };
+    IndentedLines countIndentedLinesAhead() const;
+
     bool holdsData() const { return data_ != nullptr; }
     // Frees the file's bytes once the parse is done; readLine then reports
     // the end of the data.

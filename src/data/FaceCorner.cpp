@@ -1,5 +1,7 @@
 #include "data/FaceCorner.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <limits>
 
 #include "data/TokenCursor.h"
@@ -8,26 +10,64 @@ namespace plimbo {
 
 namespace {
 
-std::int32_t zeroBased(std::string_view text) {
-    const std::int32_t oneBased = leadingInteger(text);
-    // The lowest 32-bit value has no 0-based neighbour; it stays what it is.
-    return oneBased == std::numeric_limits<std::int32_t>::min() ? oneBased : oneBased - 1;
+// One component read like atoi from `position` on; `position` ends after
+// its digits, so that the search for the next '/' starts there.
+std::int32_t zeroBasedAt(std::string_view word, std::size_t& position) {
+    std::size_t i = position;
+    while (i < word.size() && isDataSpace(word[i])) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < word.size() && (word[i] == '+' || word[i] == '-')) {
+        negative = word[i] == '-';
+        ++i;
+    }
+    // Nine digits cannot overflow; longer runs are clamped as they go.
+    constexpr std::int64_t kCap = std::int64_t{1} << 31;
+    std::int64_t magnitude = 0;
+    const std::size_t fast = std::min(word.size(), i + 9);
+    for (; i < fast && static_cast<unsigned char>(word[i] - '0') < 10; ++i) {
+        magnitude = magnitude * 10 + (word[i] - '0');
+    }
+    for (; i < word.size() && static_cast<unsigned char>(word[i] - '0') < 10; ++i) {
+        magnitude = std::min(magnitude * 10 + (word[i] - '0'), kCap);
+    }
+    position = i;
+    // As leadingInteger: saturated at the ends of the 32-bit range; the
+    // lowest value has no 0-based neighbour and stays what it is.
+    const std::int64_t value = negative ? -magnitude : magnitude;
+    if (value <= std::numeric_limits<std::int32_t>::min()) {
+        return std::numeric_limits<std::int32_t>::min();
+    }
+    return static_cast<std::int32_t>(
+               std::min<std::int64_t>(value, std::numeric_limits<std::int32_t>::max())) -
+           1;
 }
 
-// The text after the first '/', or nothing when there is none.
-std::string_view afterSlash(std::string_view text) {
-    const std::size_t slash = text.find('/');
-    return slash == std::string_view::npos ? std::string_view() : text.substr(slash + 1);
+// Moves `position` past the next '/', or to the end when there is none.
+// Returns whether there was one.
+bool skipPastSlash(std::string_view word, std::size_t& position) {
+    const std::size_t slash = word.find('/', position);
+    if (slash == std::string_view::npos) {
+        position = word.size();
+        return false;
+    }
+    position = slash + 1;
+    return true;
 }
 
 }  // namespace
 
 FaceCorner parseFaceCorner(std::string_view word) {
     FaceCorner corner;
-    corner.vertex = zeroBased(word);
-    const std::string_view second = afterSlash(word);
-    corner.textureCoordinate = zeroBased(second);
-    corner.normal = zeroBased(afterSlash(second));
+    std::size_t position = 0;
+    corner.vertex = zeroBasedAt(word, position);
+    if (skipPastSlash(word, position)) {
+        corner.textureCoordinate = zeroBasedAt(word, position);
+        if (skipPastSlash(word, position)) {
+            corner.normal = zeroBasedAt(word, position);
+        }
+    }
     return corner;
 }
 

@@ -93,17 +93,17 @@ std::int32_t firstJointIndex(const CharacterModel& model, std::string_view name)
 
 void readFace(MESH& mesh, const AttributeLine& line) {
     const auto corners = static_cast<std::size_t>(std::max(line.fieldCount - 2, 0));
-    FACE face;
+    // Built in place: a face line is one of the two most common lines.
+    FACE& face = mesh.faces.emplace_back();
     face.vertexIndices.resize(corners);
     face.textureCoordinateIndices.resize(corners);
     face.normalIndices.resize(corners);
     for (std::size_t j = 0; j < corners; ++j) {
-        const FaceCorner corner = parseFaceCorner(line.cursor.nextWord());
+        const FaceCorner corner = parseFaceCorner(line.cursor.nextWordView());
         face.vertexIndices[j] = corner.vertex;
         face.textureCoordinateIndices[j] = corner.textureCoordinate;
         face.normalIndices[j] = corner.normal;
     }
-    mesh.faces.push_back(std::move(face));
 }
 
 void applyMeshAttribute(LoadSession& session, const AttributeLine& line) {

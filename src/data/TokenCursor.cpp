@@ -107,6 +107,10 @@ int TokenCursor::fieldCount(const char* text) {
 }
 
 std::string TokenCursor::nextWord() {
+    return std::string(nextWordView());
+}
+
+std::string_view TokenCursor::nextWordView() {
     const char* p = next_;
     while (isDataSpace(*p)) {
         ++p;
@@ -128,7 +132,7 @@ std::string TokenCursor::nextWord() {
         }
         ++p;
     }
-    std::string word(start, static_cast<std::size_t>(p - start));
+    const std::string_view word(start, static_cast<std::size_t>(p - start));
     while (*p == ' ' || *p == '\t') {
         ++p;
     }
@@ -137,7 +141,7 @@ std::string TokenCursor::nextWord() {
 }
 
 double TokenCursor::nextNumber() {
-    return leadingNumber(nextWord());
+    return leadingNumber(nextWordView());
 }
 
 std::int32_t TokenCursor::nextInt() {

@@ -49,6 +49,9 @@ class TokenCursor {
     // The next word (quotes and parentheses kept); empty at the end of the
     // text. Afterwards spaces and tabs, but not line ends, are skipped.
     std::string nextWord();
+    // The same word as a view into the text: valid as long as the text is,
+    // and without a copy (numbers and face corners are read this way).
+    std::string_view nextWordView();
     double nextNumber();
     std::int32_t nextInt();
     // nextNumber() converted with saturateToInt32.

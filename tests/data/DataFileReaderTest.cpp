@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "data/DataFileMode.h"
+#include "data/DataFileScrambler.h"
 #include "data/LineScrambling.h"
 #include "data/MYERRORCODE.h"
 
@@ -126,6 +128,63 @@ TEST(DataFileReader, CrLfAndLfFilesGiveTheSameNonEmptyLines) {
     const auto lf = nonEmpty("mesh body World\n\n  v 1 2 3\n");
     EXPECT_EQ(lf, nonEmpty("mesh body World\r\n\r\n  v 1 2 3\r\n"));
     EXPECT_EQ(lf, (std::vector<std::string>{"mesh body World", "  v 1 2 3"}));
+}
+
+// The line total is counted eight bytes at a time; bytes next to a line feed
+// (0x0B, 0x8A, 0x09, 0x00) must not be taken for one.
+TEST(DataFileReader, LineTotalCountsExactlyTheLineFeeds) {
+    std::mt19937 random(7);
+    const char alphabet[] = {'\n', '\x0b', '\x09', '\x8a', '\0', 'a', '\xff', '\x0a'};
+    for (std::size_t size = 0; size < 80; ++size) {
+        std::string bytes(size, '\0');
+        for (char& byte : bytes) {
+            byte = alphabet[random() % sizeof alphabet];
+        }
+        DataFileReader reader;
+        reader.openBuffer(bytes, DataFileMode::Plain);
+        EXPECT_EQ(reader.lineTotal(), std::count(bytes.begin(), bytes.end(), '\n')) << size;
+    }
+}
+
+TEST(DataFileReader, LineTotalOfLongRunsOfLineFeeds) {
+    for (const std::size_t size :
+         {std::size_t{8 * 255}, std::size_t{8 * 255 + 9}, std::size_t{50000}}) {
+        DataFileReader reader;
+        reader.openBuffer(std::string(size, '\n'), DataFileMode::Plain);
+        EXPECT_EQ(reader.lineTotal(), static_cast<std::int32_t>(size));
+    }
+}
+
+TEST(DataFileReader, CountsTheIndentedGeometryLinesAheadInBothForms) {
+    const std::string text =
+        "mesh a World\n"
+        " v 1 2 3\n"
+        "  v 4 5 6\r\n"
+        "\n"
+        " vn 0 0 1\n"
+        " vt 0 0\n"
+        " vtx 1\n"
+        " f 1 2 3\n"
+        " f 1//1 2//1 3//1 4//1 5//1\n"
+        " v\n"
+        "\tv 9 9 9\n"
+        " v 7 7 7\n";
+    for (const DataFileMode mode : {DataFileMode::Plain, DataFileMode::Scrambled}) {
+        std::string stored = text;
+        if (mode == DataFileMode::Scrambled) {
+            const ScrambleOutcome outcome = scrambleDataFile(text, mode);
+            ASSERT_TRUE(outcome.ok);
+            stored = outcome.bytes;
+        }
+        DataFileReader reader;
+        reader.openBuffer(stored, mode);
+        reader.readLine();
+        const DataFileReader::IndentedLines lines = reader.countIndentedLinesAhead();
+        EXPECT_EQ(lines.vertices, 3u) << "the tab-indented line ends the block";
+        EXPECT_EQ(lines.normals, 1u);
+        EXPECT_EQ(lines.textureCoordinates, 1u);
+        EXPECT_EQ(lines.faces, 2u);
+    }
 }
 
 TEST(DataFileReader, LineNumberCountsEveryKindOfLineEnd) {
