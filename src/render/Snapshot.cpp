@@ -47,7 +47,10 @@ std::string sizeText(std::int32_t width, std::int32_t height) {
     return std::to_string(width) + " x " + std::to_string(height);
 }
 
-const AntialiasMode& modeFor(const std::vector<AntialiasMode>& modes, std::int32_t samples) {
+}  // namespace
+
+const AntialiasMode& chooseSnapshotMode(const std::vector<AntialiasMode>& modes,
+                                        std::int32_t samples) {
     // Ascending, the 1-sample mode first.
     const AntialiasMode* chosen = &modes.front();
     for (const AntialiasMode& mode : modes) {
@@ -57,8 +60,6 @@ const AntialiasMode& modeFor(const std::vector<AntialiasMode>& modes, std::int32
     }
     return *chosen;
 }
-
-}  // namespace
 
 SnapshotResult takeSnapshot(const SnapshotOptions& options, SceneState& scene,
                             const CharacterLoader& load, std::FILE* diagnostics) {
@@ -81,7 +82,7 @@ SnapshotResult takeSnapshot(const SnapshotOptions& options, SceneState& scene,
     if (!findPixelFormats(modes) || modes.empty()) {
         return failure("no OpenGL context can be made");
     }
-    const AntialiasMode& mode = modeFor(modes, options.samples);
+    const AntialiasMode& mode = chooseSnapshotMode(modes, options.samples);
     if (!createContext(scene, options.width, options.height, mode.pixelFormat, nullptr)) {
         SilentMessageBox silent;
         releaseContext(scene, silent);

@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "render/SceneState.h"
+#include "render/context/AntialiasMode.h"
 
 namespace plimbo {
 
@@ -33,6 +35,12 @@ struct SnapshotResult {
 // data-file load); false, with a reason in `error`, when it cannot.
 using CharacterLoader =
     std::function<bool(const std::string& path, SceneState& scene, std::string& error)>;
+
+// The mode a snapshot asking for `samples` draws with: the largest of
+// `modes` (ascending, the 1-sample mode first, not empty) not above it, the
+// first when none is.
+const AntialiasMode& chooseSnapshotMode(const std::vector<AntialiasMode>& modes,
+                                        std::int32_t samples);
 
 // Size limit of a snapshot's sides.
 inline constexpr std::int32_t kMaxSnapshotSide = 8192;

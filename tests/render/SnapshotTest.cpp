@@ -99,23 +99,29 @@ TEST_F(Snapshot, TheJointsFollowTheirCurvesAtTheChosenFrame) {
     EXPECT_GT(test::compareImages(*one, *twenty, 4).pixelsOver, 100);
 }
 
-TEST_F(Snapshot, TheSampleCountIsTheLargestModeNotAboveTheRequest) {
+TEST(SnapshotMode, IsTheLargestModeNotAboveTheRequest) {
+    const std::vector<AntialiasMode> modes = {
+        {1, 1, "1倍"}, {2, 2, "2倍"}, {4, 4, "4倍"}, {8, 8, "8倍"}};
+    struct Case {
+        std::int32_t requested;
+        std::int32_t samples;
+    };
+    for (const Case c :
+         {Case{0, 1}, Case{-3, 1}, Case{1, 1}, Case{3, 2}, Case{4, 4}, Case{7, 4}, Case{1000, 8}}) {
+        EXPECT_EQ(chooseSnapshotMode(modes, c.requested).samples, c.samples)
+            << "asked for " << c.requested;
+    }
+}
+
+TEST_F(Snapshot, DrawsWithTheChosenSampleCount) {
     std::vector<AntialiasMode> modes;
     ASSERT_TRUE(findPixelFormats(modes));
-    for (const std::int32_t requested : {0, 1, 3, 4, 1000}) {
-        std::int32_t expected = 1;
-        for (const AntialiasMode& mode : modes) {
-            if (mode.samples <= std::max(requested, 1)) {
-                expected = mode.samples;
-            }
-        }
-        SceneState scene;
-        SnapshotOptions request = options(5);
-        request.samples = requested;
-        const SnapshotResult result = takeSnapshot(request, scene, loadCharacter);
-        ASSERT_TRUE(result.ok) << result.message;
-        EXPECT_EQ(result.samples, expected) << "asked for " << requested;
-    }
+    SceneState scene;
+    SnapshotOptions request = options(5);
+    request.samples = 4;
+    const SnapshotResult result = takeSnapshot(request, scene, loadCharacter);
+    ASSERT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(result.samples, chooseSnapshotMode(modes, 4).samples);
 }
 
 TEST_F(Snapshot, FailuresAreReportedAndWriteNothing) {
