@@ -117,8 +117,10 @@ class WindowE2eTest : public ::testing::Test {
         }));
 
         demoLog = session->directory() + "/demo-events.log";
-        program = &session->launch(programArguments(demoLog), "program",
-                                   {"XDG_CONFIG_HOME=" + session->directory()});
+        program = &session->launch(
+            programArguments(demoLog), "program",
+            {"XDG_CONFIG_HOME=" + session->directory(),
+             std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") + PLIMBO_E2E_LSAN});
         const char* title = std::getenv("PLIMBO_E2E_TITLE");
         const auto found = session->waitForWindow(title != nullptr ? title : "^Plimbo ぷりんぼ$");
         ASSERT_TRUE(found) << session->logOf("program");
