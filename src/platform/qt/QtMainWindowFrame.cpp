@@ -2,11 +2,16 @@
 
 #include <QRect>
 
+#include <array>
+#include <bit>
 #include <cstring>
 #include <vector>
 
 namespace plimbo::platform::qt {
 namespace {
+
+static_assert(std::endian::native == std::endian::little,
+              "Format_ARGB32 pixels are read as bytes blue, green, red, alpha");
 
 // Byte offsets inside one pixel of Format_ARGB32(_Premultiplied) on a
 // little-endian machine: blue, green, red, alpha.
@@ -77,20 +82,27 @@ QImage windowPicture(const QImage& frame, std::uint8_t constantAlpha, QtWindowTr
         return picture;
     }
     const int width = picture.width();
+    if (mode == QtWindowTransparency::Composited) {
+        std::array<std::uint8_t, 256> table;
+        for (int value = 0; value < 256; ++value) {
+            table[value] = scaled(static_cast<std::uint8_t>(value), constantAlpha);
+        }
+        for (int y = 0; y < picture.height(); ++y) {
+            std::uint8_t* byte = picture.scanLine(y);
+            for (int i = 0; i < width * 4; ++i) {
+                byte[i] = table[byte[i]];
+            }
+        }
+        return picture;
+    }
     for (int y = 0; y < picture.height(); ++y) {
         std::uint8_t* pixel = picture.scanLine(y);
         for (int x = 0; x < width; ++x, pixel += 4) {
-            if (mode == QtWindowTransparency::Composited) {
-                for (int channel = 0; channel < 4; ++channel) {
-                    pixel[channel] = scaled(pixel[channel], constantAlpha);
-                }
-            } else {
-                const std::uint8_t alpha = pixel[kAlpha];
-                for (int channel = 0; channel < 3; ++channel) {
-                    pixel[channel] = unpremultiplied(pixel[channel], alpha);
-                }
-                pixel[kAlpha] = 255;
+            const std::uint8_t alpha = pixel[kAlpha];
+            for (int channel = 0; channel < 3; ++channel) {
+                pixel[channel] = unpremultiplied(pixel[channel], alpha);
             }
+            pixel[kAlpha] = 255;
         }
     }
     return picture;
@@ -136,13 +148,16 @@ bool sameAlpha(const QImage& a, const QImage& b) {
     if (a.depth() != 32) {
         return a == b;
     }
+    // Whole pixels masked to their alpha: the loop vectorises.
     for (int y = 0; y < a.height(); ++y) {
-        const std::uint8_t* rowA = a.constScanLine(y);
-        const std::uint8_t* rowB = b.constScanLine(y);
+        const auto* rowA = reinterpret_cast<const std::uint32_t*>(a.constScanLine(y));
+        const auto* rowB = reinterpret_cast<const std::uint32_t*>(b.constScanLine(y));
+        std::uint32_t differs = 0;
         for (int x = 0; x < a.width(); ++x) {
-            if (rowA[x * 4 + kAlpha] != rowB[x * 4 + kAlpha]) {
-                return false;
-            }
+            differs |= (rowA[x] ^ rowB[x]) & 0xFF000000u;
+        }
+        if (differs != 0) {
+            return false;
         }
     }
     return true;
