@@ -1,6 +1,10 @@
 #include "app/PlimboViewer.h"
 
 #include "app/FollowMouse.h"
+#include "app/MailNotification.h"
+#include "app/TrayMenuFallback.h"
+#include "app/ViewerCommands.h"
+#include "app/ViewerTray.h"
 #include "data/CharacterLoad.h"
 #include "data/DataFileReader.h"
 #include "feed/FeedTargets.h"
@@ -16,7 +20,9 @@ class PlimboViewer::Hooks final : public MainWindowHost,
                                   public DroppedFileLoader,
                                   public MouseFollowIF,
                                   public ActionPlayerIF,
-                                  public FeedItems {
+                                  public FeedItems,
+                                  public platform::TrayIconListener,
+                                  public platform::MailCountListener {
   public:
     explicit Hooks(PlimboViewer& viewer) : viewer_(viewer) {}
 
@@ -24,13 +30,17 @@ class PlimboViewer::Hooks final : public MainWindowHost,
     void renderNow() override { viewer_.renderFrame(); }
     void stopTime(bool stopped) override { viewer_.stopTime(stopped); }
     void openDeveloperMenu(int screenX, int screenY) override {
-        if (viewer_.developerMenuOpener) {
-            viewer_.developerMenuOpener(screenX, screenY);
+        // The right press captured the mouse for a turn; the menu takes over.
+        if (viewer_.window) {
+            viewer_.window->releaseMouse();
         }
+        plimbo::openDeveloperMenu(viewer_, platform::ScreenPoint{screenX, screenY});
     }
     void repositionBalloon(int x, int y) override { viewer_.balloon_.reposition(x, y); }
     void textDropped(const std::string& utf8) override {
-        viewer_.feedDownloader.request(utf8, FeedVariant::kDrop);
+        if (viewer_.dropTarget_ != nullptr) {
+            viewer_.dropTarget_->drop(utf8);
+        }
     }
 
     // DroppedFileLoader
@@ -70,6 +80,15 @@ class PlimboViewer::Hooks final : public MainWindowHost,
         return viewer_.feedReader_.feedItemField(n, index);
     }
 
+    // TrayIconListener
+    void trayLeftPressed(platform::ScreenPoint cursor) override {
+        onTrayLeftPressed(viewer_, cursor);
+    }
+    void trayLeftDoubleClicked() override { onTrayLeftDoubleClicked(viewer_); }
+
+    // MailCountListener
+    void mailCountReceived(std::uint32_t count) override { notifyMailCount(viewer_, count); }
+
   private:
     PlimboViewer& viewer_;
 };
@@ -94,6 +113,7 @@ PlimboViewer::PlimboViewer(ViewerServices viewerServices)
                         sceneState.dragAxes, sceneState.model, sceneState.animation, soundBank,
                         windowPosition_, runState},
         *hooks_, *hooks_, services.platform.clock);
+    windowListener_ = std::make_unique<TrayMenuFallback>(*this, *windowEvents_);
     balloon_.setKeySink(
         [this](const platform::BalloonKeyEvent& key) { windowEvents_->balloonKey(key); });
 }
@@ -102,6 +122,7 @@ PlimboViewer::~PlimboViewer() {
     // The window reports its destruction to the event handling, which goes
     // with it; the balloon's windows go before the character's.
     balloon_.destroyWindows();
+    trayIcon.reset();
     if (window) {
         windowEvents_->attach(nullptr);
         window.reset();
@@ -132,9 +153,19 @@ void PlimboViewer::stopTime(bool stopped) {
             resumeSound(animation.soundSlot, soundBank);
         }
     }
-    if (timeStopMarker) {
-        timeStopMarker(stopped);
-    }
+    trayMenu.setChecked(command::kStopTime, stopped);
+}
+
+platform::MainWindowListener& PlimboViewer::windowListener() {
+    return *windowListener_;
+}
+
+platform::TrayIconListener& PlimboViewer::trayListener() {
+    return *hooks_;
+}
+
+platform::MailCountListener& PlimboViewer::mailListener() {
+    return *hooks_;
 }
 
 void PlimboViewer::renderFrame() {

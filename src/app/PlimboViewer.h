@@ -9,37 +9,40 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "animation/ActionPlayer.h"
 #include "animation/FeedItems.h"
+#include "app/CommandMenu.h"
 #include "app/DisplaySizes.h"
 #include "app/DroppedFileLoader.h"
 #include "app/FramePacer.h"
 #include "app/MainWindowEvents.h"
 #include "app/MainWindowHost.h"
 #include "app/MouseState.h"
+#include "app/MyDropTarget.h"
 #include "app/PlimboViewerIF.h"
 #include "app/RunState.h"
 #include "app/ViewerServices.h"
+#include "app/WiimoteDialog.h"
 #include "balloon/CTextMessageWin.h"
 #include "feed/FeedDownloader.h"
 #include "feed/MyInternetClass.h"
+#include "platform/MailSocket.h"
 #include "platform/MainWindow.h"
+#include "platform/TrayIcon.h"
 #include "render/ActionPlayerIF.h"
 #include "render/MouseFollowIF.h"
 #include "render/SceneState.h"
 #include "render/WiiHeadTracker.h"
 #include "render/context/AntialiasMode.h"
+#include "resources/ResourceIds.h"
 #include "sound/SoundBank.h"
 #include "wii/WiiRemoteControl.h"
 
 namespace plimbo {
-
-class MyDropTarget;
 
 class PlimboViewer final : public PlimboViewerIF {
   public:
@@ -128,6 +131,9 @@ class PlimboViewer final : public PlimboViewerIF {
     std::vector<DisplaySize> displaySizes;
     bool shown = true;
     std::int32_t frameRateCommand = 40105;
+    CommandMenu trayMenu{resources::kTrayMenu};
+    CommandMenu developerMenu{resources::kDeveloperMenu};
+    WiimoteDialog wiimoteDialog{&settings_, &headTracker_, &geometry};
     CTextMessageWin balloon_;
     WiiRemoteControl headTracker_;
     ViewerSettings settings_;
@@ -155,18 +161,28 @@ class PlimboViewer final : public PlimboViewerIF {
     // Runs feed downloads off the main thread; results are applied in
     // paceFrame, between frames.
     FeedDownloader feedDownloader;
-    // Installed by the menus: opens the developer menu at a screen point,
-    // and shows whether time is stopped on its menu item.
-    std::function<void(int, int)> developerMenuOpener;
-    std::function<void(bool)> timeStopMarker;
+    // The drop target of the current window (dropTarget_ points to it).
+    std::unique_ptr<MyDropTarget> dropTargetOwner;
+    // The tray icon of the current window; null when the desktop shows none.
+    std::unique_ptr<platform::TrayIcon> trayIcon;
+    bool noTrayReported = false;
+    // Set while a full-screen start has changed the display mode.
+    bool displayModeChanged = false;
+
     // The character window's event handling.
     MainWindowEvents& windowEvents() { return *windowEvents_; }
+    // What the character window reports to: the event handling, with the
+    // tray menu on Shift + right click while there is no tray icon.
+    platform::MainWindowListener& windowListener();
+    platform::TrayIconListener& trayListener();
+    platform::MailCountListener& mailListener();
 
   private:
     class Hooks;
     std::unique_ptr<Hooks> hooks_;
     WiiHeadTracker headTrackerView_;
     std::unique_ptr<MainWindowEvents> windowEvents_;
+    std::unique_ptr<platform::MainWindowListener> windowListener_;
 };
 
 }  // namespace plimbo

@@ -3,11 +3,16 @@
 #include "app/DisplaySizes.h"
 #include "app/MainLoop.h"
 #include "app/MainWindowPlacement.h"
+#include "app/MyDropTarget.h"
 #include "app/PlimboViewer.h"
 #include "app/SettingsStore.h"
+#include "app/ViewerCommands.h"
+#include "app/ViewerTray.h"
 #include "data/CharacterLoad.h"
 #include "data/DataFileReader.h"
 #include "platform/DebugLog.h"
+#include "platform/DisplayMode.h"
+#include "platform/MailSocket.h"
 #include "platform/MainWindowFactory.h"
 #include "render/RenderContext.h"
 #include "render/context/PixelFormatProbe.h"
@@ -73,6 +78,51 @@ void chooseAntialiasMode(PlimboViewer& viewer) {
     }
 }
 
+// Dropped text reaches the feed download through the window's drop target.
+void registerDropTarget(PlimboViewer& viewer) {
+    viewer.dropTargetOwner = std::make_unique<MyDropTarget>(viewer.window.get());
+    viewer.dropTargetOwner->setCallback(&onTextDropped, &viewer);
+    viewer.dropTarget() = viewer.dropTargetOwner.get();
+}
+
+void releaseDropTarget(PlimboViewer& viewer) {
+    viewer.dropTarget() = nullptr;
+    viewer.dropTargetOwner.reset();
+}
+
+// A full-screen start switches the screen to the window's size, only when
+// the screen has a mode of exactly that size; otherwise nothing changes.
+void changeDisplayMode(PlimboViewer& viewer) {
+    platform::DisplayModes* modes = viewer.services.displayModes;
+    if (modes != nullptr) {
+        viewer.displayModeChanged =
+            modes->switchTo(viewer.geometry.windowWidth, viewer.geometry.windowHeight);
+    }
+}
+
+void restoreDisplayMode(PlimboViewer& viewer) {
+    if (viewer.displayModeChanged && viewer.services.displayModes != nullptr) {
+        viewer.services.displayModes->restore();
+    }
+    viewer.displayModeChanged = false;
+}
+
+// The check marks of the tray menu that follow the settings.
+void checkSettingItems(PlimboViewer& viewer) {
+    CommandMenu& tray = viewer.trayMenu;
+    const ViewerSettings& settings = viewer.settings_;
+    tray.setChecked(command::kQuiet, settings.quiet);
+    tray.setChecked(command::kMouseChase, settings.mouseChase);
+    tray.setChecked(command::kHeadTracking, settings.headTracking);
+    tray.setChecked(command::kTranslucent, settings.translucent);
+    tray.setChecked(command::kTopMost, settings.topMost);
+    // The two head-tracking items come inactive from the menu resource, yet
+    // their commands are complete and head tracking can be reached from
+    // nowhere else: they are made choosable here.
+    tray.setEnabled(command::kHeadTracking, true);
+    tray.setEnabled(command::kHeadTrackingSettings, true);
+}
+
 bool createMainWindow(PlimboViewer& viewer) {
     platform::MainWindowFactory* factory = viewer.services.mainWindows;
     if (factory == nullptr) {
@@ -85,7 +135,7 @@ bool createMainWindow(PlimboViewer& viewer) {
     options.y = viewer.settings_.winY;
     options.width = viewer.geometry.windowWidth;
     options.height = viewer.geometry.windowHeight;
-    viewer.window = factory->createMainWindow(options, viewer.windowEvents());
+    viewer.window = factory->createMainWindow(options, viewer.windowListener());
     if (!viewer.window) {
         return false;
     }
@@ -95,6 +145,8 @@ bool createMainWindow(PlimboViewer& viewer) {
     onCreateContext(viewer.sceneState, viewer.geometry.windowWidth, viewer.geometry.windowHeight,
                     viewer.selectedPixelFormat, viewer.window.get(),
                     viewer.services.platform.messageBox);
+    registerDropTarget(viewer);
+    addTrayIcon(viewer);
     placeMainWindow(viewer.settings_, viewer.geometry, *viewer.window);
     const platform::WindowRect frame = viewer.window->frameRect();
     viewer.windowPosition_ = WindowPosition{frame.left, frame.top};
@@ -146,22 +198,40 @@ bool runWindowBuildPass(PlimboViewer& viewer) {
         std::fprintf(stderr, "plimbo: the window system made no window for the character\n");
         return false;
     }
+    if (viewer.sceneState.viewControl.fullscreen) {
+        changeDisplayMode(viewer);
+    }
     viewer.window->hide();
     viewer.balloon_.create(viewer.window.get());
     viewer.balloon_.render(BalloonRender::Layout);
     viewer.balloon_.place(viewer.settings_.winX, viewer.settings_.winY);
+    registerCommands(viewer);
 
     // Every build fetches the feed again; the download runs off the main
     // thread and its results are applied between frames.
     if (!viewer.feedUrl().empty()) {
         viewer.feedDownloader.request(viewer.feedUrl(), FeedVariant::kStandard);
+        addConnectNowItem(viewer);
+    }
+    if (viewer.trayMenu.isLoaded()) {
+        buildRunTimeSubmenus(viewer);
+    }
+    if (!viewer.sceneState.viewControl.playing) {
+        viewer.trayMenu.setChecked(command::kStopTime, true);
+    }
+    if (viewer.settings_.topMost) {
+        viewer.trayMenu.setChecked(command::kTopMost, true);
     }
 
     viewer.headTracker_.applySettings(viewer.settings_);
     if (viewer.settings_.headTracking) {
         viewer.settings_.headTracking =
             viewer.headTracker_.connectOrWarn(viewer.services.platform.messageBox);
+        if (viewer.settings_.headTracking) {
+            viewer.trayMenu.setChecked(command::kHeadTracking, true);
+        }
     }
+    checkSettingItems(viewer);
     // Above other windows at every build, whatever the setting says; the
     // top-most command lets it go back among them.
     viewer.window->setStaysOnTop(true);
@@ -177,11 +247,16 @@ bool runWindowBuildPass(PlimboViewer& viewer) {
 }
 
 void teardownWindow(PlimboViewer& viewer) {
+    if (viewer.sceneState.viewControl.fullscreen) {
+        restoreDisplayMode(viewer);
+    }
+    removeTrayIcon(viewer);
     releaseContext(viewer.sceneState, viewer.services.platform.messageBox);
     if (viewer.headTracker_.connected()) {
         viewer.headTracker_.disconnect();
     }
     viewer.balloon_.destroyWindows();
+    releaseDropTarget(viewer);
     // The window's destruction ends the program unless this is a restart.
     viewer.window.reset();
     viewer.windowEvents().attach(nullptr);
@@ -191,6 +266,12 @@ void teardownWindow(PlimboViewer& viewer) {
 int runViewer(PlimboViewer& viewer, const std::string& dataFilePath) {
     if (!startUp(viewer, dataFilePath)) {
         return -1;
+    }
+    if (viewer.services.mailSocket != nullptr) {
+        std::string error;
+        if (!viewer.services.mailSocket->listen(viewer.mailListener(), error)) {
+            std::fprintf(stderr, "plimbo: new-mail notifications are off: %s\n", error.c_str());
+        }
     }
     int result = 0;
     while (viewer.runState != RunState::Quit) {

@@ -1,6 +1,6 @@
 // Everything the viewer is given from outside at construction: the platform
 // services of the core, and the backends of sound, head tracking, HTTP,
-// settings storage and the windows. Pointers may be null where the program
+// settings storage, the windows and the desktop integration. Pointers may be null where the program
 // runs without that part (no sound device, no window system for snapshots).
 #pragma once
 
@@ -8,6 +8,12 @@
 
 namespace plimbo::platform {
 class AudioOutput;
+class Autostart;
+class DialogRunner;
+class DisplayModes;
+class MailSocket;
+class PopupMenus;
+class TrayIcons;
 class BalloonTextMetrics;
 class BalloonWindowFactory;
 class HttpClient;
@@ -29,6 +35,15 @@ struct ViewerServices {
     platform::AudioOutput* audioOutput = nullptr;
     platform::HttpClient* http = nullptr;
     platform::MainWindowFactory* mainWindows = nullptr;
+    // The desktop integration: popup menus, the tray icon, dialogs, display
+    // modes for a full-screen start, the start-up entry and the mail-count
+    // socket. Without one, its commands do nothing.
+    platform::PopupMenus* popupMenus = nullptr;
+    platform::TrayIcons* trayIcons = nullptr;
+    platform::DialogRunner* dialogs = nullptr;
+    platform::DisplayModes* displayModes = nullptr;
+    platform::Autostart* autostart = nullptr;
+    platform::MailSocket* mailSocket = nullptr;
 };
 
 }  // namespace plimbo

@@ -1,0 +1,118 @@
+// The window build pass with the menus, the tray icon, the drop target and
+// the display mode, on fakes of the platform (the rendering context is
+// Mesa's, as everywhere).
+#include <gtest/gtest.h>
+
+#include "CommandTestViewer.h"
+#include "app/DisplaySizes.h"
+#include "app/RunViewer.h"
+#include "app/ViewerCommands.h"
+
+namespace plimbo {
+namespace {
+
+using testing::CommandTestViewer;
+
+class WindowBuildMenusTest : public ::testing::Test {
+  protected:
+    WindowBuildMenusTest() : test(::testing::UnitTest::GetInstance()->current_test_info()->name()) {
+        test.platform.screen.size = {800, 600};
+        viewer().displaySizes = buildDisplaySizes({240, 320}, {800, 600});
+    }
+
+    PlimboViewer& viewer() { return *test.viewer; }
+
+    // Runs one pass; `during` looks at the viewer from inside its main loop,
+    // then the pass is told to quit.
+    void runPass(const std::function<void()>& during) {
+        test.platform.eventLoop.post([&, during] {
+            during();
+            viewer().runState = RunState::Quit;
+        });
+        ASSERT_TRUE(runWindowBuildPass(viewer()));
+    }
+
+    CommandTestViewer test;
+};
+
+TEST_F(WindowBuildMenusTest, PassBuildsTheTrayMenuWithItsCheckMarksAndTearsItDown) {
+    viewer().settings_.quiet = true;
+    viewer().settings_.translucent = true;
+    viewer().sceneState.viewControl.playing = false;
+    bool inside = false;
+    runPass([&] {
+        inside = true;
+        const CommandMenu& tray = viewer().trayMenu;
+        ASSERT_TRUE(tray.isLoaded());
+        EXPECT_TRUE(tray.isChecked(113));
+        EXPECT_TRUE(tray.isChecked(40004));
+        EXPECT_TRUE(tray.isChecked(40006));
+        EXPECT_FALSE(tray.isChecked(40005));
+        EXPECT_FALSE(tray.isChecked(40007));
+        // Head tracking can be reached from the menu.
+        EXPECT_TRUE(tray.isEnabled(40013));
+        EXPECT_TRUE(tray.isEnabled(40015));
+        EXPECT_TRUE(tray.isRegistered(40002));
+        EXPECT_TRUE(viewer().developerMenu.isRegistered(40105));
+        // Four sizes on 800 x 600, the base size checked.
+        const auto* sizes = viewer().trayMenu.popup()->at(8).items.data();
+        EXPECT_EQ(viewer().trayMenu.popup()->at(8).items.size(), 4u);
+        EXPECT_TRUE(sizes[1].checked);
+        // The anti-aliasing submenu lists what the driver offers.
+        EXPECT_EQ(viewer().trayMenu.popup()->at(7).items.size(), viewer().antialiasModes.size());
+        EXPECT_EQ(test.tray.adds, 1);
+        EXPECT_NE(viewer().dropTarget(), nullptr);
+        EXPECT_TRUE(test.displayModes.switches.empty());
+    });
+    EXPECT_TRUE(inside);
+    EXPECT_FALSE(viewer().trayMenu.isLoaded());
+    EXPECT_EQ(viewer().trayIcon, nullptr);
+    EXPECT_EQ(viewer().dropTarget(), nullptr);
+    EXPECT_EQ(test.displayModes.restores, 0);
+}
+
+TEST_F(WindowBuildMenusTest, FullScreenStartSwitchesTheModeAndTheTeardownRestoresIt) {
+    viewer().sceneState.viewControl.fullscreen = true;
+    runPass([&] {
+        ASSERT_EQ(test.displayModes.switches.size(), 1u);
+        EXPECT_EQ(test.displayModes.switches[0], (std::pair<int, int>{240, 320}));
+        EXPECT_EQ(test.displayModes.restores, 0);
+    });
+    EXPECT_EQ(test.displayModes.restores, 1);
+
+    // A size the screen does not have changes nothing and restores nothing.
+    test.displayModes.accept = false;
+    runPass([] {});
+    EXPECT_EQ(test.displayModes.restores, 1);
+}
+
+TEST_F(WindowBuildMenusTest, DisplaySizeChoiceRebuildsAtTheSamePlaceWithTheNewSize) {
+    viewer().settings_.winX = 100;
+    viewer().settings_.winY = 50;
+    test.platform.eventLoop.post([&] {
+        viewer().windowPosition_ = {100, 50};
+        dispatchMenuCommand(viewer(), 40302);  // 1.5倍
+    });
+    ASSERT_TRUE(runWindowBuildPass(viewer()));
+    ASSERT_EQ(viewer().runState, RunState::Restart);
+    runPass([] {});
+    ASSERT_EQ(test.windows.created.size(), 2u);
+    const platform::MainWindowOptions& second = test.windows.created[1];
+    EXPECT_EQ(second.x, 100);
+    EXPECT_EQ(second.y, 50);
+    EXPECT_EQ(second.width, 360);
+    EXPECT_EQ(second.height, 480);
+}
+
+TEST_F(WindowBuildMenusTest, DroppedTextReachesTheDropTargetsCallback) {
+    runPass([&] {
+        ASSERT_NE(test.windows.listener, nullptr);
+        // No download client: the request is refused quietly, nothing breaks.
+        test.windows.listener->textDropped("http://127.0.0.1:9/feed.xml");
+        test.windows.listener->textDropped("");
+    });
+    SUCCEED();
+}
+
+}  // namespace
+}  // namespace plimbo
