@@ -2,6 +2,8 @@
 // platform backends and the one viewer, and runs it (or one of the other
 // modes: a snapshot without a window, a feed dump, a mail notification).
 #include <QApplication>
+#include <QWidget>
+#include <QWindow>
 
 #include <clocale>
 #include <cstdio>
@@ -22,8 +24,15 @@
 #include "platform/qt/QtBalloonTextMetrics.h"
 #include "platform/qt/QtBalloonWindowFactory.h"
 #include "platform/qt/QtLinkOpener.h"
+#include "platform/qt/QtMainWindow.h"
 #include "platform/qt/QtMainWindowFactory.h"
 #include "platform/qt/QtPlatform.h"
+#include "platform/qt/QtPopupMenus.h"
+#include "platform/qt/QtTemplateDialog.h"
+#include "platform/qt/QtTrayIcons.h"
+#include "platform/qt/UnixMailSocket.h"
+#include "platform/qt/XRandrDisplayModes.h"
+#include "platform/qt/XdgAutostart.h"
 #include "render/Snapshot.h"
 #include "xml/CodePageConversion.h"
 
@@ -49,10 +58,35 @@ int runCharacter(int argc, char** argv, const plimbo::CommandLine& commandLine) 
     plimbo::platform::openal::OpenAlAudioOutput audio;
     plimbo::platform::CurlHttpClient http;
     plimbo::platform::qt::QtMainWindowFactory windows;
+    // The balloon stays above the character's own window.
+    balloonWindows.setOwnerResolver([](plimbo::platform::WindowHandle* owner) -> QWindow* {
+        auto* window = dynamic_cast<plimbo::platform::qt::QtMainWindow*>(owner);
+        return window != nullptr && window->widget() != nullptr ? window->widget()->windowHandle()
+                                                                : nullptr;
+    });
+    plimbo::platform::qt::QtPopupMenus menus;
+    plimbo::platform::qt::QtTrayIcons trayIcons;
+    plimbo::platform::qt::QtDialogRunner dialogs;
+    plimbo::platform::qt::XRandrDisplayModes displayModes;
+    plimbo::platform::qt::XdgAutostart autostart;
+    plimbo::platform::qt::UnixMailSocket mailSocket;
 
-    plimbo::PlimboViewer viewer(plimbo::ViewerServices{platform.services(), settings, wiimote,
-                                                       balloonWindows, balloonText, links, &audio,
-                                                       &http, &windows});
+    plimbo::ViewerServices services{platform.services(),
+                                    settings,
+                                    wiimote,
+                                    balloonWindows,
+                                    balloonText,
+                                    links,
+                                    &audio,
+                                    &http,
+                                    &windows};
+    services.popupMenus = &menus;
+    services.trayIcons = &trayIcons;
+    services.dialogs = &dialogs;
+    services.displayModes = &displayModes;
+    services.autostart = &autostart;
+    services.mailSocket = &mailSocket;
+    plimbo::PlimboViewer viewer(services);
     const int result = plimbo::runViewer(viewer, commandLine.dataFilePath);
     // A failed start-up is a failure for the shell as well.
     return result == 0 ? 0 : 1;
@@ -139,6 +173,16 @@ int dumpFeed(const plimbo::CommandLine& commandLine) {
     return plimbo::runDumpFeed(commandLine.feedAddress, &http, stdout, stderr);
 }
 
+// Hands a new-mail count to the running program.
+int notifyMail(const plimbo::CommandLine& commandLine) {
+    std::string error;
+    if (!plimbo::platform::qt::sendMailCount(commandLine.mailCount, error)) {
+        std::fprintf(stderr, "plimbo: no running Plimbo took the mail count: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -164,6 +208,8 @@ int main(int argc, char** argv) {
             return takeCharacterSnapshot(argv, commandLine);
         case plimbo::CommandLine::Mode::DumpFeed:
             return dumpFeed(commandLine);
+        case plimbo::CommandLine::Mode::NotifyMail:
+            return notifyMail(commandLine);
         default:
             std::fprintf(stderr, "%s: this mode is not available yet\n", program.c_str());
             return 2;
