@@ -22,9 +22,12 @@ namespace plimbo::platform::qt {
 
 class QtMainWindowWidget;
 
+// FIXME: frames are taken as device pixels at a device pixel ratio of 1; on
+// a scaled screen (QT_SCALE_FACTOR, fractional scaling) the picture and its
+// region would have to be sized to the ratio as well.
 class QtMainWindow final : public MainWindow {
   public:
-    // Seconds between two looks at whether a compositing manager runs.
+    // Milliseconds between two looks at whether a compositing manager runs.
     static constexpr int kCompositorCheckMs = 1000;
 
     // Creates the native window hidden at the options' place and size.
