@@ -275,5 +275,11 @@ TEST(DataFileGrammar, StatesChangeOnlyAtSectionKeywords) {
     }
 }
 
+TEST(TestViewerDeathTest, PartsATestViewerLacksAbortWithTheirName) {
+    testing::TestViewer viewer;
+    EXPECT_DEATH(viewer.balloon(), "asked for balloon");
+    EXPECT_DEATH(viewer.feedReader(), "asked for feedReader");
+}
+
 }  // namespace
 }  // namespace plimbo
