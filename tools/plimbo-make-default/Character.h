@@ -27,7 +27,8 @@ enum JointId {
     kElbowR,
     kFootL,
     kFootR,
-    kFx,
+    kFx,      // carries the hearts: they pop in and out by its scale
+    kMarkFx,  // carries the exclamation mark, likewise
     kJointCount
 };
 

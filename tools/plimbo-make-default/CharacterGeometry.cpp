@@ -16,11 +16,19 @@ namespace {
 
 constexpr Rgb kCustard = palette::kCustard;
 constexpr Rgb kCustardDeep{0.97, 0.73, 0.36};
-constexpr Rgb kCaramel{0.50, 0.23, 0.055};
+constexpr Rgb kCaramel{0.64, 0.31, 0.07};
 constexpr double kArmUpper = 3.8;
 constexpr double kArmTilt = 50.0;  // degrees below horizontal, in the bind pose
-const Vec3 kShoulder{15.6, -12.0, 1.6};
+constexpr Vec3 kShoulder{15.6, -12.0, 1.6};
 const Vec3 kFoot{7.2, -21.8, 13.3};
+// The head joint sits this far above the belly joint (at shoulder height),
+// the top joint this far above the head joint.
+constexpr double kHeadRise = 9.0;
+constexpr double kTopRise = 14.0;
+constexpr double kTopJointY = kShoulder.y + kHeadRise + kTopRise;
+// Where the exclamation mark stands, and the middle of the two hearts.
+const Vec3 kMarkBase{12.5, 15.6, 5.0};
+const Vec3 kHeartsCentre{-14.5, 18.7, 3.0};
 
 Rgb scaled(const Rgb& c, double s) {
     return {c[0] * s, c[1] * s, c[2] * s};
@@ -133,19 +141,35 @@ Vec3 armDirection(int side) {
     return {side * stableCos(a), -stableSin(a), 0.0};
 }
 
-// Radius of the little arm at distance h from the shoulder: a tapering
-// stub ending in a round hand, joined smoothly.
-double armRadius(double h) {
-    const double stub =
-        h < 0.0 ? std::sqrt(std::max(0.0, 1.7 * 1.7 - h * h)) : mix(1.7, 1.45, h / 6.0);
-    const double handCentre = 7.0;
-    const double handRadius = 2.2;
-    const double d = h - handCentre;
+// The little arm: a plump stub from the shoulder that swells into a round
+// mitten of a hand, with no wrist to speak of (a narrow wrist makes the arm
+// read as a bone). Beyond the hand's centre it closes as a half sphere.
+constexpr double kHandCentre = 6.9;
+
+double armRadiusToHand(double h) {
+    const double shoulder = 2.05;
+    const double stub = h < 0.0 ? std::sqrt(std::max(0.0, shoulder * shoulder - h * h))
+                                : mix(shoulder, 2.15, h / kHandCentre);
+    const double handRadius = 2.35;
+    const double d = h - kHandCentre;
     const double hand = std::sqrt(std::max(0.0, handRadius * handRadius - d * d));
-    // Smooth maximum: a soft wrist instead of a crease.
-    const double k = 0.7;
+    // Smooth maximum over a wide blend: the stub flows into the hand.
+    const double k = 1.3;
     const double blend = clamp01(0.5 + 0.5 * (hand - stub) / k);
     return mix(stub, hand, blend) + k * blend * (1.0 - blend);
+}
+
+double armEnd() {
+    return kHandCentre + armRadiusToHand(kHandCentre);
+}
+
+double armRadius(double h) {
+    if (h <= kHandCentre) {
+        return armRadiusToHand(h);
+    }
+    const double cap = armRadiusToHand(kHandCentre);
+    const double t = std::min(1.0, (h - kHandCentre) / cap);
+    return cap * std::sqrt(std::max(0.0, 1.0 - t * t));
 }
 
 MeshData makeArm(const std::string& name, int side, int arm, int elbow) {
@@ -155,11 +179,13 @@ MeshData makeArm(const std::string& name, int side, int arm, int elbow) {
     const Vec3 shoulder{side * kShoulder.x, kShoulder.y, kShoulder.z};
     const Frame frame = frameAlong(shoulder, armDirection(side), {0.0, 0.0, 1.0});
     std::vector<ProfilePoint> profile;
-    const double start = -2.2;
-    const double end = 8.65;
-    const int rows = 20;
+    const double start = -2.05;
+    const double end = armEnd();
+    const int rows = 24;
     for (int j = 0; j <= rows; ++j) {
-        const double h = mix(start, end, static_cast<double>(j) / rows);
+        // Rows crowd toward both ends, so the hand ends round, not cut off.
+        const double t = 0.5 - 0.5 * stableCos(kPi * static_cast<double>(j) / rows);
+        const double h = mix(start, end, t);
         profile.push_back({j == 0 || j == rows ? 0.0 : armRadius(h), h});
     }
     closedPart(mesh, [&] {
@@ -448,11 +474,13 @@ MeshData makeBeret() {
     mesh.name = "beret";
     mesh.material = plain({0.16, 0.2, 0.42}, {0.15, 0.15, 0.2}, 8.0, 0.3);
     mesh.picking = "none";
-    const Vec3 axis = normalized({0.3, 1.0, -0.1});
-    const Frame frame = frameAlong({1.2, 14.1, -0.4}, axis, {0.0, 0.0, 1.0});
-    closedPart(mesh, [&] { return addEllipsoid(mesh, frame, {10.8, 3.1, 10.8}, 28, 9); });
+    // Tilted only a little, and low enough that its rim rests on the top all
+    // round: a steeper tilt would lift one side off the head.
+    const Vec3 axis = normalized({0.12, 1.0, -0.04});
+    const Frame frame = frameAlong({1.4, 12.3, -0.6}, axis, {0.0, 0.0, 1.0});
+    closedPart(mesh, [&] { return addEllipsoid(mesh, frame, {12.6, 3.7, 12.6}, 28, 9); });
     Frame stem = frame;
-    stem.origin = frame.origin + axis * 3.1;
+    stem.origin = frame.origin + axis * 3.7;
     closedPart(mesh, [&] { return addEllipsoid(mesh, stem, {0.6, 1.0, 0.6}, 10, 5); });
     weightAll(mesh, rigid(kTop));
     return mesh;
@@ -737,13 +765,13 @@ MeshData makeMark() {
     mesh.material = plain({1.0, 0.42, 0.16}, {0.6, 0.6, 0.6}, 40.0, 0.25);
     mesh.material.incandescence = {0.55, 0.2, 0.05};
     const Vec3 axis = normalized({-0.28, 1.0, 0.0});
-    const Vec3 base{12.5, 15.6, 5.0};
+    const Vec3 base = kMarkBase;
     Frame bar = frameAlong(base + axis * 4.2, axis, {0.0, 0.0, 1.0});
     closedPart(mesh, [&] { return addEllipsoid(mesh, bar, {1.0, 2.6, 1.0}, 12, 8); });
     Frame dot;
     dot.origin = base;
     closedPart(mesh, [&] { return addEllipsoid(mesh, dot, {1.05, 1.05, 1.05}, 12, 6); });
-    weightAll(mesh, rigid(kTop));
+    weightAll(mesh, rigid(kMarkFx));
     return mesh;
 }
 
@@ -795,8 +823,8 @@ void buildSkeleton(Character& character) {
     rig.addJoint("hips", kRoot, {0.0, 0.0, 0.0});
     rig.addJoint("waist", kHips, {0.0, body::kBottomY - body::kFloorY, 0.0});
     rig.addJoint("belly", kWaist, {0.0, kShoulder.y - body::kBottomY, 0.0});
-    rig.addJoint("head", kBelly, {0.0, 9.0, 0.0});
-    rig.addJoint("top", kHead, {0.0, 14.0, 0.0});
+    rig.addJoint("head", kBelly, {0.0, kHeadRise, 0.0});
+    rig.addJoint("top", kHead, {0.0, kTopRise, 0.0});
     // Arm frames point along the arm; the left one is turned over so that a
     // positive z rotation lowers either arm and the two mirror each other.
     rig.addJoint("arm_L", kBelly, {kShoulder.x, 0.0, kShoulder.z}, {180.0, 0.0, -kArmTilt});
@@ -805,7 +833,10 @@ void buildSkeleton(Character& character) {
     rig.addJoint("elbow_R", kArmR, {kArmUpper, 0.0, 0.0});
     rig.addJoint("foot_L", kHips, {kFoot.x, kFoot.y - body::kFloorY, kFoot.z});
     rig.addJoint("foot_R", kHips, {-kFoot.x, kFoot.y - body::kFloorY, kFoot.z});
-    rig.addJoint("fx", kRoot, {0.0, 0.0, 0.0});
+    // Effect joints sit in the middle of what they carry, so that scaling
+    // them grows the hearts and the mark in place.
+    rig.addJoint("fx", kRoot, kHeartsCentre - Vec3{0.0, body::kFloorY, 0.0});
+    rig.addJoint("fx_mark", kTop, kMarkBase - Vec3{0.0, kTopJointY, 0.0});
     assert(rig.jointCount() == kJointCount);
     // Joints the user may bend by dragging their pick proxies (horizontal
     // movement turns the first free axis, vertical movement the second).

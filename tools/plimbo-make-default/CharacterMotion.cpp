@@ -87,9 +87,7 @@ struct Effects {
     Channel blink{0.0};
     Channel mouth{0.0};
     Channel mark{0.0};
-    Channel markAlpha{0.0};
     Channel hearts{0.0};
-    Channel heartsFade{-1.0};
     Channel heartsGreen{0.45};
 
     void closeEyes(int from, int to, double amount = 1.0) {
@@ -118,28 +116,38 @@ struct Effects {
             show(mouth, f, f + 4);
         }
     }
+    // Grows the effect joint's load from small to a little too big and back
+    // to its size, and shrinks it away at the end. Effects pop rather than
+    // fade: a half-transparent mesh would show its own dark outline through.
+    static void pop(Character& character, int joint, int from, int to) {
+        for (int axis = kScaleX; axis <= kScaleZ; ++axis) {
+            Channel& scale = character.rig.joint(joint).channels[axis];
+            scale.key(from - 1, 1.0);
+            scale.key(from, 0.2);
+            scale.key(from + 4, 1.18);
+            scale.key(from + 7, 1.0);
+            scale.key(to - 5, 1.0);
+            scale.key(to - 2, 1.1);
+            scale.key(to, 0.2);
+            scale.key(to + 1, 1.0);
+        }
+    }
     void showHearts(Character& character, int from, int to) {
         show(hearts, from, to);
-        heartsFade.key(from - 1, -1.0);
-        heartsFade.key(from + 5, 0.0);
-        heartsFade.key(to - 8, 0.0);
-        heartsFade.key(to, -1.0);
+        pop(character, kFx, from, to);
         for (int f = from; f + 8 <= to; f += 8) {
             heartsGreen.key(f, 0.45);
             heartsGreen.key(f + 4, 0.3);
         }
         Channel& rise = character.rig.joint(kFx).channels[kTranslateY];
-        rise.key(from - 1, 0.0);
-        rise.key(from, 0.0);
-        rise.key(to, 4.0);
-        rise.key(to + 1, 0.0);
+        rise.key(from - 1, rise.rest());
+        rise.key(from, rise.rest());
+        rise.key(to, rise.rest() + 4.0);
+        rise.key(to + 1, rise.rest());
     }
-    void showMark(int from, int to) {
+    void showMark(Character& character, int from, int to) {
         show(mark, from, to);
-        markAlpha.key(from, 0.0);
-        markAlpha.key(from + 4, 1.0);
-        markAlpha.key(to - 6, 1.0);
-        markAlpha.key(to, 0.0);
+        pop(character, kMarkFx, from, to);
     }
 };
 
@@ -173,20 +181,22 @@ void idle(Character& character, Effects& fx, int start, int end) {
 
 void wave(Character& c, Effects& fx, int start, int end) {
     Clip clip(c, start, end);
-    clip.rotate(kArmL, kZ, 12, -115.0);
-    clip.rotate(kArmL, kZ, 66, -115.0);
+    // Out to the side rather than straight up, where the body would hide it.
+    clip.rotate(kArmL, kZ, 12, -102.0);
+    clip.rotate(kArmL, kZ, 66, -102.0);
     for (int k = 0; k < 3; ++k) {
-        clip.rotate(kElbowL, kZ, 20 + 16 * k, -35.0);
-        clip.rotate(kElbowL, kZ, 28 + 16 * k, 12.0);
+        clip.rotate(kElbowL, kZ, 20 + 16 * k, -32.0);
+        clip.rotate(kElbowL, kZ, 28 + 16 * k, 22.0);
     }
     clip.rotate(kElbowL, kZ, 12, 0.0);
     clip.rotate(kElbowL, kZ, 66, 0.0);
     clip.rotate(kHead, kZ, 12, -7.0);
     clip.rotate(kHead, kZ, 66, -7.0);
-    clip.rotate(kBelly, kZ, 12, 3.0);
-    clip.rotate(kBelly, kZ, 66, 3.0);
+    clip.rotate(kBelly, kZ, 12, 4.5);
+    clip.rotate(kBelly, kZ, 66, 4.5);
     clip.rotate(kArmR, kZ, 12, 8.0);
     clip.rotate(kArmR, kZ, 66, 8.0);
+    fx.openMouth(start + 14, start + 62);
     fx.blinkAt(start + 40);
 }
 
@@ -235,21 +245,20 @@ void nod(Character& c, Effects& fx, int start, int end) {
 
 void lookAround(Character& c, Effects& fx, int start, int end) {
     Clip clip(c, start, end);
-    clip.rotate(kHead, kY, 14, 34.0);
-    clip.rotate(kHead, kY, 38, 34.0);
-    clip.rotate(kHead, kY, 52, -34.0);
-    clip.rotate(kHead, kY, 74, -34.0);
-    clip.rotate(kHead, kY, 88, 0.0);
+    // The whole pudding turns on its feet and the head a little further:
+    // turning the head alone would wring the body like a towel.
+    for (const auto& [joint, degrees] : {std::pair{kHips, 16.0}, {kBelly, 6.0}, {kHead, 16.0}}) {
+        clip.rotate(joint, kY, 14, degrees);
+        clip.rotate(joint, kY, 38, degrees);
+        clip.rotate(joint, kY, 52, -degrees);
+        clip.rotate(joint, kY, 74, -degrees);
+        clip.rotate(joint, kY, 88, 0.0);
+    }
     clip.rotate(kHead, kZ, 14, -8.0);
     clip.rotate(kHead, kZ, 38, -8.0);
     clip.rotate(kHead, kZ, 52, 8.0);
     clip.rotate(kHead, kZ, 74, 8.0);
     clip.rotate(kHead, kZ, 88, 0.0);
-    clip.rotate(kBelly, kY, 16, 12.0);
-    clip.rotate(kBelly, kY, 38, 12.0);
-    clip.rotate(kBelly, kY, 54, -12.0);
-    clip.rotate(kBelly, kY, 74, -12.0);
-    clip.rotate(kBelly, kY, 88, 0.0);
     clip.rotate(kTop, kZ, 18, 3.0);
     clip.rotate(kTop, kZ, 24, -1.5);
     clip.rotate(kTop, kZ, 56, -3.0);
@@ -290,8 +299,10 @@ void spin(Character& c, Effects& fx, int start, int end) {
     Clip clip(c, start, end);
     // A whole turn lands on the bind pose; the curve steps back from 360 to 0
     // between the last frame and the next, where the pose is the same.
-    clip.rotate(kHips, kY, 6, -20.0);
-    clip.rotate(kHips, kY, 30, 360.0);
+    // Quick: the back is lit as if it still faced away, so it should only
+    // flash by.
+    clip.rotate(kHips, kY, 8, -20.0);
+    clip.rotate(kHips, kY, 26, 360.0);
     clip.rotate(kHips, kY, clip.length(), 360.0);
     c.rig.joint(kHips).channels[kRotateY].key(end + 1, 0.0);
     clip.move(kHips, kY, 8, 0.0, Tangent::Smooth);
@@ -431,7 +442,7 @@ void mail(Character& c, Effects& fx, int start, int end) {
     clip.rotate(kTop, kX, 16, -5.0);
     clip.rotate(kTop, kX, 21, 3.0);
     clip.rotate(kTop, kX, 27, 0.0);
-    fx.showMark(start + 4, start + 62);
+    fx.showMark(c, start + 4, start + 62);
     fx.openMouth(start + 4, start + 30);
 }
 
@@ -447,13 +458,13 @@ void greeting(Character& c, Effects& fx, int start, int end) {
     clip.rotate(kBelly, kX, 30, 9.0);
     clip.rotate(kBelly, kX, 40, 0.0);
     clip.rotate(kArmR, kZ, 40, 0.0);
-    clip.rotate(kArmR, kZ, 50, -115.0);
-    clip.rotate(kArmR, kZ, 100, -115.0);
+    clip.rotate(kArmR, kZ, 50, -102.0);
+    clip.rotate(kArmR, kZ, 100, -102.0);
     clip.rotate(kArmR, kZ, 112, 0.0);
     clip.rotate(kElbowR, kZ, 50, 0.0);
     for (int k = 0; k < 3; ++k) {
-        clip.rotate(kElbowR, kZ, 58 + 14 * k, -35.0);
-        clip.rotate(kElbowR, kZ, 65 + 14 * k, 12.0);
+        clip.rotate(kElbowR, kZ, 58 + 14 * k, -32.0);
+        clip.rotate(kElbowR, kZ, 65 + 14 * k, 22.0);
     }
     clip.rotate(kElbowR, kZ, 100, 0.0);
     clip.rotate(kHead, kZ, 48, 7.0);
@@ -585,10 +596,8 @@ void animate(Character& character) {
     character.findMesh("tongue")->curveLines.push_back(curveLine("visibility:", fx.mouth));
     auto& mark = *character.findMesh("mark");
     mark.curveLines.push_back(curveLine("visibility:", fx.mark));
-    mark.curveLines.push_back(curveLine("alphaGain:", fx.markAlpha));
     auto& hearts = *character.findMesh("hearts");
     hearts.curveLines.push_back(curveLine("visibility:", fx.hearts));
-    hearts.curveLines.push_back(curveLine("alphaOffset:", fx.heartsFade));
     hearts.curveLines.push_back(curveLine("diffuse:", Channel(1.0)));
     hearts.curveLines.push_back(curveLine("colorR:", Channel(1.0)));
     hearts.curveLines.push_back(curveLine("colorG:", fx.heartsGreen));

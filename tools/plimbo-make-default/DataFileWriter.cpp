@@ -42,7 +42,8 @@ void writeHeader(std::string& out, const Character& c) {
         "# windowsize: the 240 x 320 window the camera frames.\n"
         "# startupmode: playing, and on top of other windows like a mascot should be.\n"
         "# randomAction: actions 1 to 7 play at random after 8 to 11 idle loops\n"
-        "#   (every 24 to 33 seconds), never the same one twice in a row.\n"
+        "#   (24 to 33 seconds of idling; the chats of message.xml come on top),\n"
+        "#   never the same one twice in a row.\n"
         "# randomMessage: a message at most every 40 to 90 seconds.\n"
         "# No rss: key, so the character reads no feed until the user sets one.\n";
     out += "time: " + std::to_string(c.firstFrame) + ' ' + std::to_string(c.lastFrame) + '\n';

@@ -24,10 +24,15 @@ const TableLine kTable[] = {
     {"idle", 5, -1, "いまは HH時MM分だよ。"},
     {"idle", 6, 7, "おはよう！ あさごはん たべた？"},
     {"idle", 6, 8, "おはよう。きょうも いちにち がんばろうね！"},
+    {"idle", 6, 10, "HH:MM。そろそろ ひと息 いれよっか。"},
     {"idle", 6, 12, "おひるだね。デザートに プリンは いかが？"},
     {"idle", 6, 13, "おなか いっぱい？ ちょっと ひとやすみしよう。"},
+    {"idle", 6, 14, "ぽかぽかして ねむくなる じかんだね。"},
     {"idle", 6, 15, "3時の おやつの じかんだよ！"},
+    {"idle", 6, 17, "もうすぐ ゆうがただね。あと ちょっと！"},
     {"idle", 6, 18, "ゆうがただね。きょうも おつかれさま。"},
+    {"idle", 6, 19, "ばんごはん なにかな？ デザートは プリンがいいな。"},
+    {"idle", 6, 20, "HH:MM。ゆっくり できてる？"},
     {"idle", 6, 21, "そろそろ おやすみの じゅんびかな？"},
     {"idle", 6, 22, "HH時MM分。よいこは もう ねるじかんだよ。"},
     {"idle", 6, 23, "まだ おきてるの？ むりしないでね。"},
@@ -150,9 +155,9 @@ const Sequence kSequences[] = {
 
 // Entries of the random-action list that name no sequence let the data
 // file's own idle chain run instead (with its random actions and sounds);
-// there are many of them so that the chats come now and then, not after
-// every action.
-constexpr int kIdleEntries = 21;
+// with 57 of them beside the 3 chats, one action end in 20 (about once a
+// minute, as the idle loop lasts 3 seconds) starts a chat.
+constexpr int kIdleEntries = 57;
 
 void appendMessages(std::string& out, const std::vector<Message>& messages, const char* indent) {
     for (const Message& m : messages) {
