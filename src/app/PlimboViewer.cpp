@@ -8,6 +8,7 @@
 #include "data/CharacterLoad.h"
 #include "data/DataFileReader.h"
 #include "feed/FeedTargets.h"
+#include "platform/DebugLog.h"
 #include "render/FrameRenderer.h"
 #include "render/FrameServices.h"
 #include "render/TextureUpload.h"
@@ -186,6 +187,24 @@ void PlimboViewer::paceFrame() {
         }
     }
     renderFrame();
+    countFrame();
+}
+
+void PlimboViewer::countFrame() {
+    // A diagnostic of the paced rate, one line a second.
+    if (!platform::debugEnabled()) {
+        return;
+    }
+    const std::uint32_t now = services.platform.clock.nowMs();
+    ++framesCounted_;
+    if (framesCounted_ == 1) {
+        frameCountStart_ = now;
+    } else if (now - frameCountStart_ >= 1000) {
+        platform::debugLog("paced frames: %u in %u ms\n", framesCounted_ - 1,
+                           now - frameCountStart_);
+        framesCounted_ = 1;
+        frameCountStart_ = now;
+    }
 }
 
 }  // namespace plimbo

@@ -178,11 +178,15 @@ class PlimboViewer final : public PlimboViewerIF {
     platform::MailCountListener& mailListener();
 
   private:
+    void countFrame();
+
     class Hooks;
     std::unique_ptr<Hooks> hooks_;
     WiiHeadTracker headTrackerView_;
     std::unique_ptr<MainWindowEvents> windowEvents_;
     std::unique_ptr<platform::MainWindowListener> windowListener_;
+    std::uint32_t framesCounted_ = 0;
+    std::uint32_t frameCountStart_ = 0;
 };
 
 }  // namespace plimbo

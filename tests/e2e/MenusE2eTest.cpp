@@ -1,0 +1,198 @@
+// The program's menus on a real X server: the tray icon in an XEmbed tray
+// (trayer) opens the tray menu and its quit item ends the program with exit
+// code 0; Ctrl + right click opens the developer menu, whose 10fps item
+// slows the paced frames; a display size from the tray menu rebuilds the
+// window at the same place at twice the size. Without trayer the tray menu
+// is reached by Shift + right click on the character instead.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "harness/XSession.h"
+
+namespace plimbo::e2e {
+namespace {
+
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
+
+bool inPath(const std::string& tool) {
+    return runCommand({"sh", "-c", "command -v " + tool}, {}, 5s).status == 0;
+}
+
+class MenusE2eTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const std::vector<std::string> missing = XSession::missingTools(true);
+        if (!missing.empty()) {
+            GTEST_SKIP() << "missing tool: " << missing.front();
+        }
+        std::string error;
+        session = XSession::start({kScreenWidth, kScreenHeight, true}, error);
+        ASSERT_NE(session, nullptr) << error;
+        // PLIMBO_E2E_NO_TRAY tries the fallback where trayer is installed.
+        withTray = inPath("trayer") && std::getenv("PLIMBO_E2E_NO_TRAY") == nullptr;
+        if (withTray) {
+            session->launch(
+                {"trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
+                 "64", "--height", "32", "--transparent", "false", "--SetDockType", "false"},
+                "trayer");
+            ASSERT_TRUE(session->waitForWindow("^panel$"));
+        }
+        const std::string runtime = session->directory() + "/runtime";
+        ::mkdir(runtime.c_str(), 0700);
+        program = &session->launch(
+            {"sh", "-c",
+             std::string("cd '") + PLIMBO_E2E_ASSETS + "' && exec '" + PLIMBO_E2E_PLIMBO + "'"},
+            "plimbo",
+            {"XDG_CONFIG_HOME=" + session->directory(), "XDG_RUNTIME_DIR=" + runtime,
+             "PLIMBO_DEBUG=1"});
+        const auto found = session->waitForWindow("^Plimbo ぷりんぼ$", 20s);
+        ASSERT_TRUE(found) << log();
+        window = *found;
+        const auto where = session->geometry(window);
+        ASSERT_TRUE(where);
+        geometry = *where;
+        ASSERT_TRUE(waitUntil([&] { return count("paced frames") >= 1; }, 20s)) << log();
+    }
+
+    std::string log() const { return session->logOf("plimbo"); }
+    int count(const std::string& text) const {
+        const std::string all = log();
+        int n = 0;
+        for (std::size_t at = all.find(text); at != std::string::npos;
+             at = all.find(text, at + 1)) {
+            ++n;
+        }
+        return n;
+    }
+    // The frame rate of the last rate line.
+    double lastRate() const {
+        const std::string all = log();
+        const std::regex line("paced frames: ([0-9]+) in ([0-9]+) ms");
+        double rate = -1;
+        for (auto it = std::sregex_iterator(all.begin(), all.end(), line);
+             it != std::sregex_iterator(); ++it) {
+            rate = std::stod((*it)[1]) * 1000.0 / std::stod((*it)[2]);
+        }
+        return rate;
+    }
+
+    // A custard-coloured pixel of the tray icon in the tray's corner.
+    std::optional<std::pair<int, int>> trayIcon() const {
+        const auto shot = session->screenshot();
+        if (!shot) {
+            return std::nullopt;
+        }
+        for (int y = 0; y < 32; ++y) {
+            for (int x = kScreenWidth - 64; x < kScreenWidth; ++x) {
+                if (channelDistance(shot->at(x, y), Rgb{252, 216, 104}) < 12) {
+                    return std::pair<int, int>{x, y};
+                }
+            }
+        }
+        return std::nullopt;
+    }
+
+    // Opens the tray menu: a left press on the icon, or Shift + right click
+    // on the character without a tray.
+    void openTrayMenu() {
+        const int before = count("menu at");
+        if (withTray) {
+            std::optional<std::pair<int, int>> icon;
+            ASSERT_TRUE(waitUntil([&] { return (icon = trayIcon()).has_value(); }, 10s))
+                << "the tray icon did not appear\n"
+                << log();
+            ASSERT_TRUE(session->movePointer(icon->first, icon->second));
+            ASSERT_TRUE(session->click(1));
+        } else {
+            clickCharacter(3, "shift");
+        }
+        ASSERT_TRUE(waitUntil([&] { return count("menu at") > before; })) << log();
+        std::this_thread::sleep_for(300ms);
+    }
+
+    void clickCharacter(int button, const std::string& modifier) {
+        ASSERT_TRUE(session->movePointer(geometry.x + geometry.width / 2,
+                                         geometry.y + geometry.height / 2));
+        ASSERT_EQ(session->tool({"xdotool", "keydown", modifier}).status, 0);
+        ASSERT_TRUE(session->click(button));
+        ASSERT_EQ(session->tool({"xdotool", "keyup", modifier}).status, 0);
+    }
+
+    void keys(const std::vector<std::string>& names) {
+        for (const std::string& name : names) {
+            ASSERT_TRUE(session->key(name));
+            std::this_thread::sleep_for(120ms);
+        }
+    }
+
+    std::unique_ptr<XSession> session;
+    ChildProcess* program = nullptr;
+    std::uint32_t window = 0;
+    WindowGeometry geometry;
+    bool withTray = false;
+};
+
+TEST_F(MenusE2eTest, TrayMenuQuitItemEndsTheProgramWithExitCodeZero) {
+    if (!withTray) {
+        std::fprintf(stderr, "no trayer: the tray menu is opened by Shift + right click\n");
+    } else {
+        EXPECT_EQ(log().find("no notification area"), std::string::npos);
+    }
+    openTrayMenu();
+    // The quit item is the last one: Up from no selection reaches it.
+    keys({"Up", "Return"});
+    const auto status = program->waitExit(10s);
+    ASSERT_TRUE(status) << log();
+    EXPECT_EQ(*status, 0) << log();
+}
+
+TEST_F(MenusE2eTest, DeveloperMenuTenFramesPerSecondSlowsThePacedFrames) {
+    ASSERT_TRUE(waitUntil([&] { return count("paced frames") >= 3; }, 20s));
+    const double before = lastRate();
+    const int before_menu = count("menu at");
+    clickCharacter(3, "ctrl");
+    ASSERT_TRUE(waitUntil([&] { return count("menu at") > before_menu; })) << log();
+    std::this_thread::sleep_for(300ms);
+    // Play, Stop, FrameRate: into it, its first item is 10fps.
+    keys({"Down", "Down", "Down", "Right", "Return"});
+    const int lines = count("paced frames");
+    ASSERT_TRUE(waitUntil([&] { return count("paced frames") >= lines + 3; }, 20s)) << log();
+    const double after = lastRate();
+    EXPECT_LE(after, 11.0) << "before " << before;
+    EXPECT_GE(after, 8.0);
+    EXPECT_GT(before, after * 1.4);
+}
+
+TEST_F(MenusE2eTest, DisplaySizeRebuildsTheWindowAtTheSamePlaceAtTwiceTheSize) {
+    openTrayMenu();
+    // The eighth entry (separators are skipped) is the size submenu; its
+    // items are 0.5, 1, 1.5, 2 ... times the base size.
+    keys({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Right", "Down", "Down",
+          "Down", "Return"});
+    std::optional<WindowGeometry> rebuilt;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto found = session->waitForWindow("^Plimbo ぷりんぼ$", 1s);
+            rebuilt = found ? session->geometry(*found) : std::nullopt;
+            return rebuilt && rebuilt->width == 2 * geometry.width;
+        },
+        20s))
+        << log();
+    EXPECT_EQ(rebuilt->height, 2 * geometry.height);
+    EXPECT_EQ(rebuilt->x, geometry.x);
+    EXPECT_EQ(rebuilt->y, geometry.y);
+    EXPECT_TRUE(program->running());
+}
+
+}  // namespace
+}  // namespace plimbo::e2e
