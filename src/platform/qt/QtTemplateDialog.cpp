@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "platform/qt/QtMainWindow.h"
 #include "resources/WiimoteDialogTemplate.h"
 
 #include <algorithm>
@@ -163,12 +164,16 @@ void QtTemplateDialog::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-int QtDialogRunner::runModal(int resourceId, WindowHandle* /*owner*/, DialogProcedure& procedure) {
+int QtDialogRunner::runModal(int resourceId, WindowHandle* owner, DialogProcedure& procedure) {
     const resources::DialogTemplate* dialogTemplate = resources::dialogTemplate(resourceId);
     if (dialogTemplate == nullptr) {
         return -1;
     }
-    QtTemplateDialog dialog(*dialogTemplate, procedure);
+    // Owned by the character's window, the dialog opens over it and stays
+    // above it.
+    const auto* window = dynamic_cast<const QtMainWindow*>(owner);
+    QtTemplateDialog dialog(*dialogTemplate, procedure,
+                            window != nullptr ? window->widget() : nullptr);
     return dialog.run();
 }
 
