@@ -159,11 +159,11 @@ void idle(Character& character, Effects& fx, int start, int end) {
     auto phase = [&](int frame) { return 2.0 * kPi * (frame - start) / period; };
     Channel* waist = character.rig.joint(kWaist).channels.data();
     waist[kScaleY].sample(start, end + 1, 3,
-                          [&](int f) { return 1.0 + 0.028 * stableSin(phase(f)); });
+                          [&](int f) { return 1.0 + 0.034 * stableSin(phase(f)); });
     waist[kScaleX].sample(start, end + 1, 3,
-                          [&](int f) { return 1.0 - 0.014 * stableSin(phase(f)); });
+                          [&](int f) { return 1.0 - 0.017 * stableSin(phase(f)); });
     waist[kScaleZ].sample(start, end + 1, 3,
-                          [&](int f) { return 1.0 - 0.014 * stableSin(phase(f)); });
+                          [&](int f) { return 1.0 - 0.017 * stableSin(phase(f)); });
     auto sway = [&](int joint, Axis axis, double amplitude, double doubled) {
         Channel& c = character.rig.joint(joint).channels[kRotateX + axis];
         c.sample(start, end + 1, 5, [&](int f) {
@@ -173,7 +173,7 @@ void idle(Character& character, Effects& fx, int start, int end) {
     sway(kBelly, kZ, 1.3, 0.0);
     sway(kHead, kZ, -0.8, 0.5);
     sway(kHead, kX, 1.0, 0.0);
-    sway(kTop, kZ, 0.0, 1.2);
+    sway(kTop, kZ, 0.0, 1.6);
     sway(kArmL, kZ, 2.5, 0.0);
     sway(kArmR, kZ, 2.5, 0.0);
     fx.blinkAt(start + 58);
