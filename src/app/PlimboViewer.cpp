@@ -170,15 +170,25 @@ platform::MailCountListener& PlimboViewer::mailListener() {
 }
 
 void PlimboViewer::renderFrame() {
+    if (!shown) {
+        return;
+    }
     FrameServices frame{mouseState,   settings_,    &headTrackerView_, &soundBank,
                         hooks_.get(), hooks_.get(), window.get()};
+    if (!stillFrames.frameNeeded(sceneState, frame)) {
+        return;
+    }
     plimbo::renderFrame(sceneState, frame, services.platform.clock.nowMs());
+    stillFrames.frameDrawn(sceneState, frame);
 }
 
 void PlimboViewer::paceFrame() {
     // Downloads finished since the last frame are applied here, between
     // frames, so the renderer never sees curves or actions change under it.
-    feedDownloader.poll();
+    if (feedDownloader.poll()) {
+        // Curves and actions may have changed under a still picture.
+        stillFrames.invalidate();
+    }
     AnimationManager& animation = sceneState.animation;
     if (animation.integerFrame() >= animation.endFrame) {
         animation.soundCue = true;

@@ -36,6 +36,7 @@
 #include "render/ActionPlayerIF.h"
 #include "render/MouseFollowIF.h"
 #include "render/SceneState.h"
+#include "render/StillFrameGate.h"
 #include "render/WiiHeadTracker.h"
 #include "render/context/AntialiasMode.h"
 #include "resources/ResourceIds.h"
@@ -63,6 +64,8 @@ class PlimboViewer final : public PlimboViewerIF {
     void stopTime(bool stopped);
 
     // One frame now: the renderer with everything this viewer plugs in.
+    // Left out while the character is hidden, and while the animation is
+    // stopped and nothing it shows has changed (stillFrames).
     void renderFrame();
     // The end-of-action check of the main loop, then one frame.
     void paceFrame();
@@ -161,6 +164,8 @@ class PlimboViewer final : public PlimboViewerIF {
     // Runs feed downloads off the main thread; results are applied in
     // paceFrame, between frames.
     FeedDownloader feedDownloader;
+    // Which frames of a stopped animation can be left out.
+    StillFrameGate stillFrames;
     // The drop target of the current window (dropTarget_ points to it).
     std::unique_ptr<MyDropTarget> dropTargetOwner;
     // The tray icon of the current window; null when the desktop shows none.

@@ -25,6 +25,10 @@ struct GlContextRecord {
     // Set by createContext even when making the context fails, cleared by
     // releaseContext: the context is bound to a window.
     bool bound = false;
+    // Counts the contexts made for this record (createContext, failed ones
+    // included): a frame drawn for an earlier one says nothing about what
+    // the window of a new one shows.
+    std::uint32_t generation = 0;
     GlContext context;
     // The finished frame as read back: width x height pixels of blue, green,
     // red, alpha, premultiplied, rows bottom to top. Sized with the context.

@@ -13,6 +13,7 @@ bool createContext(SceneState& scene, std::int32_t width, std::int32_t height,
     gl.height = height;
     gl.window = window;
     gl.bound = true;
+    ++gl.generation;
     // A failed attempt would otherwise leave an earlier context in use.
     gl.context.release();
     std::vector<std::uint8_t>().swap(gl.frameBytes);
