@@ -30,11 +30,6 @@ int currentSoundSlot(const PlimboViewer& viewer) {
     return viewer.sceneState.animation.soundSlot;
 }
 
-// The menu an open (or just closed) command belongs to for its check mark.
-CommandMenu& trayMenu(PlimboViewer& viewer) {
-    return viewer.trayMenu;
-}
-
 void onAbout(std::uint16_t, bool, void* user) {
     PlimboViewer& viewer = viewerOf(user);
     platform::MessageBoxRequest box;
@@ -47,7 +42,7 @@ void onAbout(std::uint16_t, bool, void* user) {
 void onStopTime(std::uint16_t id, bool wasChecked, void* user) {
     PlimboViewer& viewer = viewerOf(user);
     const bool stopped = !wasChecked;
-    trayMenu(viewer).setChecked(id, stopped);
+    viewer.trayMenu.setChecked(id, stopped);
     viewer.sceneState.viewControl.playing = !stopped;
     viewer.stopTime(stopped);
 }
@@ -56,7 +51,7 @@ void onQuiet(std::uint16_t id, bool wasChecked, void* user) {
     PlimboViewer& viewer = viewerOf(user);
     const bool quiet = !wasChecked;
     viewer.settings_.quiet = quiet;
-    trayMenu(viewer).setChecked(id, quiet);
+    viewer.trayMenu.setChecked(id, quiet);
     const int slot = currentSoundSlot(viewer);
     if (!isSoundLoaded(slot, viewer.soundBank)) {
         return;
@@ -76,13 +71,13 @@ void onTopMost(std::uint16_t id, bool wasChecked, void* user) {
     if (viewer.window) {
         viewer.window->setStaysOnTop(viewer.settings_.topMost);
     }
-    trayMenu(viewer).setChecked(id, viewer.settings_.topMost);
+    viewer.trayMenu.setChecked(id, viewer.settings_.topMost);
 }
 
 void onTranslucent(std::uint16_t id, bool wasChecked, void* user) {
     PlimboViewer& viewer = viewerOf(user);
     viewer.settings_.translucent = !wasChecked;
-    trayMenu(viewer).setChecked(id, viewer.settings_.translucent);
+    viewer.trayMenu.setChecked(id, viewer.settings_.translucent);
     // The renderer presents with the new constant alpha at once.
     viewer.mouseState.refresh = true;
     viewer.renderFrame();
@@ -91,7 +86,7 @@ void onTranslucent(std::uint16_t id, bool wasChecked, void* user) {
 void onMouseChase(std::uint16_t id, bool wasChecked, void* user) {
     PlimboViewer& viewer = viewerOf(user);
     viewer.settings_.mouseChase = !wasChecked;
-    trayMenu(viewer).setChecked(id, viewer.settings_.mouseChase);
+    viewer.trayMenu.setChecked(id, viewer.settings_.mouseChase);
 }
 
 // The new window appears where the current one is.
@@ -132,7 +127,7 @@ void onHeadTracking(std::uint16_t id, bool wasChecked, void* user) {
         tracking = viewer.headTracker_.connectOrWarn(viewer.services.platform.messageBox);
     }
     viewer.settings_.headTracking = tracking;
-    trayMenu(viewer).setChecked(id, tracking);
+    viewer.trayMenu.setChecked(id, tracking);
 }
 
 void onHeadTrackingSettings(std::uint16_t, bool, void* user) {
