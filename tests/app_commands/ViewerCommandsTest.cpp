@@ -329,6 +329,40 @@ TEST_F(ViewerCommandsTest, EquipmentIdentifiersOutsideTheTreeAreIgnored) {
     EXPECT_EQ(hats->selected, (std::set<std::string>{"hats0"}));
 }
 
+TEST_F(ViewerCommandsTest, DeepOrHugeEquipmentTreesStayWithinTheMenuLimits) {
+    // A corrupt file can nest categories without end: the menu stops at
+    // its depth limit instead of walking (or recursing) all the way down.
+    auto root = std::make_unique<EquipmentCategory>("root", nullptr);
+    EquipmentCategory* level = root.get();
+    for (int depth = 0; depth < 5000; ++depth) {
+        auto next = std::make_unique<EquipmentCategory>("c", nullptr);
+        EquipmentCategory* raw = next.get();
+        level->addChild(std::move(next));
+        level = raw;
+    }
+    level->addChild(std::make_unique<EquipmentItem>("deep", nullptr));
+    viewer().sceneState.model.equipmentRoot = std::move(root);
+    openDeveloperMenu(viewer(), {0, 0});
+    const platform::MenuItem* menu = &test.menus.openings.back().items[3];
+    std::size_t depth = 0;
+    while (!menu->items.empty()) {
+        menu = &menu->items[0];
+        ++depth;
+    }
+    EXPECT_EQ(depth + 1, kMaxEquipmentMenuDepth);  // the equipment popup counts as well
+
+    // Identifiers stop where 16 bits end.
+    auto wide = std::make_unique<EquipmentCategory>("wide", nullptr);
+    for (int k = 0; k < 30000; ++k) {
+        wide->addChild(std::make_unique<EquipmentItem>(std::to_string(k), nullptr));
+    }
+    viewer().sceneState.model.equipmentRoot = std::move(wide);
+    openDeveloperMenu(viewer(), {0, 0});
+    const std::vector<platform::MenuItem>& items = test.menus.openings.back().items[3].items;
+    ASSERT_EQ(items.size(), 65535u - 40400u + 1u);
+    EXPECT_EQ(items.back().id, 65535);
+}
+
 TEST_F(ViewerCommandsTest, DeveloperMenuWithoutEquipmentHasThreeEntriesAndRunsTheFrameRate) {
     test.menus.choices.push_back(40100);
     openDeveloperMenu(viewer(), {10, 20});
