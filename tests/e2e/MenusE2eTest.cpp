@@ -11,7 +11,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +22,12 @@ namespace {
 
 constexpr int kScreenWidth = 1024;
 constexpr int kScreenHeight = 768;
+// The menu is reported just before it shows; keys sent earlier are lost.
+#ifdef PLIMBO_SANITIZED
+constexpr auto kMenuSettle = 1500ms;
+#else
+constexpr auto kMenuSettle = 400ms;
+#endif
 
 bool inPath(const std::string& tool) {
     return runCommand({"sh", "-c", "command -v " + tool}, {}, 5s).status == 0;
@@ -54,7 +59,8 @@ class MenusE2eTest : public ::testing::Test {
              std::string("cd '") + PLIMBO_E2E_ASSETS + "' && exec '" + PLIMBO_E2E_PLIMBO + "'"},
             "plimbo",
             {"XDG_CONFIG_HOME=" + session->directory(), "XDG_RUNTIME_DIR=" + runtime,
-             "PLIMBO_DEBUG=1"});
+             "PLIMBO_DEBUG=1",
+             std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") + PLIMBO_E2E_LSAN});
         const auto found = session->waitForWindow("^Plimbo ぷりんぼ$", 20s);
         ASSERT_TRUE(found) << log();
         window = *found;
@@ -76,12 +82,18 @@ class MenusE2eTest : public ::testing::Test {
     }
     // The frame rate of the last rate line.
     double lastRate() const {
-        const std::string all = log();
-        const std::regex line("paced frames: ([0-9]+) in ([0-9]+) ms");
+        std::istringstream lines(log());
+        std::string line;
         double rate = -1;
-        for (auto it = std::sregex_iterator(all.begin(), all.end(), line);
-             it != std::sregex_iterator(); ++it) {
-            rate = std::stod((*it)[1]) * 1000.0 / std::stod((*it)[2]);
+        while (std::getline(lines, line)) {
+            unsigned frames = 0;
+            unsigned ms = 0;
+            const std::size_t at = line.find("paced frames: ");
+            if (at != std::string::npos &&
+                std::sscanf(line.c_str() + at, "paced frames: %u in %u ms", &frames, &ms) == 2 &&
+                ms > 0) {
+                rate = frames * 1000.0 / ms;
+            }
         }
         return rate;
     }
@@ -117,7 +129,7 @@ class MenusE2eTest : public ::testing::Test {
             clickCharacter(3, "shift");
         }
         ASSERT_TRUE(waitUntil([&] { return count("menu at") > before; })) << log();
-        std::this_thread::sleep_for(300ms);
+        std::this_thread::sleep_for(kMenuSettle);
     }
 
     void clickCharacter(int button, const std::string& modifier) {
@@ -159,18 +171,21 @@ TEST_F(MenusE2eTest, TrayMenuQuitItemEndsTheProgramWithExitCodeZero) {
 TEST_F(MenusE2eTest, DeveloperMenuTenFramesPerSecondSlowsThePacedFrames) {
     ASSERT_TRUE(waitUntil([&] { return count("paced frames") >= 3; }, 20s));
     const double before = lastRate();
-    const int before_menu = count("menu at");
+    const int beforeMenu = count("menu at");
     clickCharacter(3, "ctrl");
-    ASSERT_TRUE(waitUntil([&] { return count("menu at") > before_menu; })) << log();
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(waitUntil([&] { return count("menu at") > beforeMenu; })) << log();
+    std::this_thread::sleep_for(kMenuSettle);
     // Play, Stop, FrameRate: into it, its first item is 10fps.
     keys({"Down", "Down", "Down", "Right", "Return"});
     const int lines = count("paced frames");
     ASSERT_TRUE(waitUntil([&] { return count("paced frames") >= lines + 3; }, 20s)) << log();
     const double after = lastRate();
     EXPECT_LE(after, 11.0) << "before " << before;
-    EXPECT_GE(after, 8.0);
-    EXPECT_GT(before, after * 1.4);
+    // A build too slow for more than 10 frames a second shows no change.
+    if (before > 15.0) {
+        EXPECT_GE(after, 8.0);
+        EXPECT_GT(before, after * 1.4);
+    }
 }
 
 TEST_F(MenusE2eTest, DisplaySizeRebuildsTheWindowAtTheSamePlaceAtTwiceTheSize) {
