@@ -75,6 +75,9 @@ ChildProcess::ChildProcess(const ChildOptions& options) {
     if (options.passReadFd >= 0) {
         posix_spawn_file_actions_adddup2(&actions, options.passReadFd, 3);
     }
+    if (!options.workingDirectory.empty()) {
+        posix_spawn_file_actions_addchdir_np(&actions, options.workingDirectory.c_str());
+    }
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
@@ -156,7 +159,7 @@ CommandResult runCommand(const std::vector<std::string>& argv,
     }
     close(fd);
     {
-        ChildProcess child(ChildOptions{argv, environment, path, "/dev/null", -1});
+        ChildProcess child(ChildOptions{argv, environment, path, "/dev/null", -1, ""});
         if (child.started()) {
             if (const auto status = child.waitExit(timeout)) {
                 result.status = *status;

@@ -18,6 +18,7 @@ struct ChildOptions {
     std::string outputPath;                // stdout goes here ("" = /dev/null)
     std::string errorPath;                 // stderr ("" = with stdout)
     int passReadFd = -1;                   // given to the child as file descriptor 3
+    std::string workingDirectory;          // "" = ours
 };
 
 class ChildProcess {

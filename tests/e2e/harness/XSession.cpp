@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <stdlib.h>
 #include <unistd.h>
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <cstdio>
@@ -88,7 +89,8 @@ std::unique_ptr<XSession> XSession::start(const XSessionOptions& options, std::s
                      {},
                      session->directory_ + "/Xvfb.log",
                      "",
-                     pipeFds[1]});
+                     pipeFds[1],
+                     ""});
     close(pipeFds[1]);
     const std::optional<int> number = session->server_->started()
                                           ? readDisplayNumber(pipeFds[0], options.startTimeout)
@@ -101,8 +103,13 @@ std::unique_ptr<XSession> XSession::start(const XSessionOptions& options, std::s
     session->display_ = ":" + std::to_string(*number);
 
     if (options.compositor) {
-        session->compositor_ = std::make_unique<ChildProcess>(ChildOptions{
-            {"xcompmgr"}, session->environment(), session->directory_ + "/xcompmgr.log", "", -1});
+        session->compositor_ =
+            std::make_unique<ChildProcess>(ChildOptions{{"xcompmgr"},
+                                                        session->environment(),
+                                                        session->directory_ + "/xcompmgr.log",
+                                                        "",
+                                                        -1,
+                                                        ""});
         if (!waitUntil([&] { return session->compositorRunning(); }, options.startTimeout)) {
             error = "xcompmgr did not take the compositing selection";
             return nullptr;
@@ -128,11 +135,12 @@ std::vector<std::string> XSession::environment() const {
 }
 
 ChildProcess& XSession::launch(const std::vector<std::string>& argv, const std::string& name,
-                               const std::vector<std::string>& extraEnvironment) {
+                               const std::vector<std::string>& extraEnvironment,
+                               const std::string& workingDirectory) {
     std::vector<std::string> environment = this->environment();
     environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
-    programs_.emplace_back(
-        ChildOptions{argv, environment, directory_ + "/" + name + ".log", "", -1});
+    programs_.emplace_back(ChildOptions{argv, environment, directory_ + "/" + name + ".log", "", -1,
+                                        workingDirectory});
     return programs_.back();
 }
 
@@ -206,6 +214,31 @@ std::optional<WindowGeometry> XSession::geometry(std::uint32_t window) const {
 std::string XSession::property(std::uint32_t window, const std::string& name) const {
     const CommandResult result = tool({"xprop", "-id", std::to_string(window), name});
     return result.status == 0 ? result.output : std::string();
+}
+
+std::optional<std::vector<WindowGeometry>> XSession::inputRegion(std::uint32_t window) const {
+    xcb_connection_t* connection = xcb_connect(display_.c_str(), nullptr);
+    if (connection == nullptr || xcb_connection_has_error(connection) != 0) {
+        if (connection != nullptr) {
+            xcb_disconnect(connection);
+        }
+        return std::nullopt;
+    }
+    std::optional<std::vector<WindowGeometry>> region;
+    xcb_shape_get_rectangles_reply_t* reply = xcb_shape_get_rectangles_reply(
+        connection, xcb_shape_get_rectangles(connection, window, XCB_SHAPE_SK_INPUT), nullptr);
+    if (reply != nullptr) {
+        region.emplace();
+        const xcb_rectangle_t* rectangles = xcb_shape_get_rectangles_rectangles(reply);
+        const int count = xcb_shape_get_rectangles_rectangles_length(reply);
+        for (int i = 0; i < count; ++i) {
+            region->push_back(WindowGeometry{rectangles[i].x, rectangles[i].y, rectangles[i].width,
+                                             rectangles[i].height});
+        }
+        std::free(reply);
+    }
+    xcb_disconnect(connection);
+    return region;
 }
 
 bool XSession::compositorRunning() const {

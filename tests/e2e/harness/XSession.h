@@ -56,10 +56,12 @@ class XSession {
     // DISPLAY and the settings that make Qt programs use this server.
     std::vector<std::string> environment() const;
 
-    // Starts a program on this display; its output goes to the file
-    // directory()/<name>.log. It is ended with the session at the latest.
+    // Starts a program on this display (in `workingDirectory`, "" = ours);
+    // its output goes to the file directory()/<name>.log. It is ended with
+    // the session at the latest.
     ChildProcess& launch(const std::vector<std::string>& argv, const std::string& name,
-                         const std::vector<std::string>& extraEnvironment = {});
+                         const std::vector<std::string>& extraEnvironment = {},
+                         const std::string& workingDirectory = "");
     std::string logOf(const std::string& name) const;
 
     // Runs a tool on this display to its end (at most `timeout`).
@@ -73,6 +75,10 @@ class XSession {
     std::optional<WindowGeometry> geometry(std::uint32_t window) const;
     // xprop's line for one property of a window ("" when unset).
     std::string property(std::uint32_t window, const std::string& name) const;
+    // The rectangles of the window's input shape, relative to the window
+    // (one covering the window when no shape was set); nothing when the
+    // server does not answer.
+    std::optional<std::vector<WindowGeometry>> inputRegion(std::uint32_t window) const;
     bool compositorRunning() const;
     std::optional<Screenshot> screenshot() const;
 

@@ -1,0 +1,566 @@
+// The real program with the default character on a real X server, as a
+// user sees it: the character over the desktop with its greeting balloon
+// beside it, the pause key, a right click on the head, dragging and turning,
+// clicks through the transparent pixels, a display-size change that builds
+// the window again, and Esc. Each test is one program start; it runs in a
+// copy of the default character's folder whose greeting is shorter, with
+// settings, runtime folder and sound driver of its own.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "harness/XSession.h"
+#include "resources/ProgramMenus.h"
+
+namespace plimbo::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kScreenWidth = 800;
+constexpr int kScreenHeight = 600;
+// The click recorder covers the left half; the right half shows the root.
+constexpr int kBelowWidth = 400;
+constexpr int kWindowWidth = 240;
+constexpr int kWindowHeight = 320;
+// The greeting's seconds on screen in the test copy (6 in the real one).
+constexpr int kGreetingSeconds = 3;
+// Loading the character takes a few seconds, far more in a sanitizer build.
+constexpr auto kStartTimeout = 60s;
+const std::string kMainWindowName = "^Plimbo ぷりんぼ$";
+
+struct Point {
+    int x = 0;
+    int y = 0;
+};
+
+// The default character's folder copied to `to`, with the greeting (the
+// message-table line of action "-") shown for `seconds`.
+bool copyCharacter(const fs::path& to, int seconds, std::string& error) {
+    std::error_code code;
+    fs::copy(fs::path(PLIMBO_SOURCE_DIR) / "assets" / "default", to, fs::copy_options::recursive,
+             code);
+    if (code) {
+        error = "cannot copy the default character: " + code.message();
+        return false;
+    }
+    const fs::path table = to / "data.glj.txt";
+    std::ifstream in(table, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string out;
+    bool changed = false;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!changed && line.rfind("- ", 0) == 0) {
+            // "- <seconds> <hour> <text>": the bytes of the text stay as they are.
+            const auto secondsEnd = line.find(' ', 2);
+            if (secondsEnd != std::string::npos) {
+                line = "- " + std::to_string(seconds) + line.substr(secondsEnd);
+                changed = true;
+            }
+        }
+        out += line + "\n";
+    }
+    if (!changed) {
+        error = "no greeting line in " + table.string();
+        return false;
+    }
+    std::ofstream(table, std::ios::binary | std::ios::trunc) << out;
+    return true;
+}
+
+// The settings key file with a saved window position.
+void writeSettings(const fs::path& configHome, std::optional<Point> position) {
+    fs::create_directories(configHome / "plimbo");
+    std::ofstream file(configHome / "plimbo" / "Software-Plimbo.conf", std::ios::trunc);
+    file << "# Plimbo settings. Lines: name, type, size in bytes, value.\n";
+    if (position) {
+        file << "winx\tdword\t4\t" << position->x << "\n";
+        file << "winy\tdword\t4\t" << position->y << "\n";
+    }
+}
+
+// The pink of the hearts that a pat on the head makes rise above it.
+bool isHeartPink(Rgb c) {
+    return c.r >= 180 && c.g <= 170 && c.b >= 100 && c.r - c.g >= 60;
+}
+
+class PlimboE2eTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const std::vector<std::string> missing = XSession::missingTools(true);
+        if (!missing.empty()) {
+            GTEST_SKIP() << "missing tool: " << missing.front();
+        }
+        std::string error;
+        session = XSession::start({kScreenWidth, kScreenHeight, true}, error);
+        ASSERT_NE(session, nullptr) << error;
+        session->launch({PLIMBO_E2E_RECORDER, "0", "0", std::to_string(kBelowWidth),
+                         std::to_string(kScreenHeight)},
+                        "below");
+        ASSERT_TRUE(session->waitForWindow("^plimbo click recorder$"));
+        ASSERT_TRUE(waitUntil([&] {
+            background = session->screenshot();
+            return background && background->at(10, 10) != background->at(kBelowWidth + 10, 10);
+        }));
+    }
+
+    // Starts the program in a fresh copy of the character and waits until
+    // its first frame is on the screen.
+    void startProgram(std::optional<Point> savedPosition) {
+        const fs::path root = session->directory();
+        std::string error;
+        ASSERT_TRUE(copyCharacter(root / "character", kGreetingSeconds, error)) << error;
+        writeSettings(root / "config", savedPosition);
+        const fs::path runtime = root / "runtime";
+        fs::create_directories(runtime);
+        fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+        program = &session->launch(
+            {PLIMBO_E2E_PROGRAM}, "program",
+            {"XDG_CONFIG_HOME=" + (root / "config").string(), "XDG_RUNTIME_DIR=" + runtime.string(),
+             "ALSOFT_DRIVERS=null",
+             std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") + PLIMBO_E2E_LSAN},
+            (root / "character").string());
+        const auto found = session->waitForWindow(kMainWindowName, kStartTimeout);
+        ASSERT_TRUE(found) << session->logOf("program");
+        window = *found;
+        const auto where = session->geometry(window);
+        ASSERT_TRUE(where);
+        geometry = *where;
+        ASSERT_TRUE(waitForCharacter(kStartTimeout)) << session->logOf("program");
+    }
+
+    // Until the character (not just its balloon) shows in the window.
+    bool waitForCharacter(std::chrono::milliseconds timeout) {
+        return waitUntil(
+            [&] {
+                balloons = balloonRects();
+                shot = session->screenshot();
+                return shot && opaquePoint().has_value();
+            },
+            timeout);
+    }
+
+    // The balloon's two windows while they are shown.
+    std::optional<WindowGeometry> visibleWindow(const std::string& name) const {
+        const CommandResult result =
+            session->tool({"xdotool", "search", "--onlyvisible", "--name", name});
+        if (result.status != 0) {
+            return std::nullopt;
+        }
+        const unsigned long id = std::strtoul(result.output.c_str(), nullptr, 10);
+        return id != 0 ? session->geometry(static_cast<std::uint32_t>(id)) : std::nullopt;
+    }
+    std::vector<WindowGeometry> balloonRects() const {
+        std::vector<WindowGeometry> rects;
+        for (const char* name : {"^message$", "^balloon$"}) {
+            if (const auto rect = visibleWindow(name)) {
+                rects.push_back(*rect);
+            }
+        }
+        return rects;
+    }
+    bool underBalloon(int x, int y) const {
+        return std::any_of(balloons.begin(), balloons.end(),
+                           [&](const WindowGeometry& r) { return r.contains(x, y); });
+    }
+
+    bool isBackground(const Screenshot& picture, int x, int y) const {
+        return picture.at(x, y) == background->at(x, y);
+    }
+    bool isCovered(int x, int y) const {
+        return channelDistance(shot->at(x, y), background->at(x, y)) > 60;
+    }
+    // A pixel of the character whose 7 x 7 neighbourhood is covered too,
+    // nearest the window's centre.
+    std::optional<Point> opaquePoint() const {
+        std::optional<Point> best;
+        double bestDistance = 1e18;
+        const Point centre{geometry.x + geometry.width / 2, geometry.y + geometry.height / 2};
+        for (int y = geometry.y + 3; y < geometry.y + geometry.height - 3; y += 2) {
+            for (int x = geometry.x + 3; x < geometry.x + geometry.width - 3; x += 2) {
+                bool all = true;
+                for (int dy = -3; dy <= 3 && all; ++dy) {
+                    for (int dx = -3; dx <= 3 && all; ++dx) {
+                        all = isCovered(x + dx, y + dy) && !underBalloon(x + dx, y + dy);
+                    }
+                }
+                const double distance = std::hypot(x - centre.x, y - centre.y);
+                if (all && distance < bestDistance) {
+                    bestDistance = distance;
+                    best = Point{x, y};
+                }
+            }
+        }
+        return best;
+    }
+    // The character's body: the rows of the window that differ from the
+    // desktop, from the lowest one up to the first gap of two rows (what
+    // floats above a gap, such as the hearts, is not the body).
+    std::optional<WindowGeometry> bodyBounds(const Screenshot& picture) const {
+        int bottom = -1;
+        int top = -1;
+        int left = geometry.x + geometry.width;
+        int right = geometry.x - 1;
+        int gap = 0;
+        for (int y = geometry.y + geometry.height - 1; y >= geometry.y && gap < 2; --y) {
+            bool any = false;
+            for (int x = geometry.x; x < geometry.x + geometry.width; ++x) {
+                if (!underBalloon(x, y) && !isBackground(picture, x, y)) {
+                    any = true;
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+            if (any) {
+                bottom = bottom < 0 ? y : bottom;
+                top = y;
+                gap = 0;
+            } else if (bottom >= 0) {
+                ++gap;
+            }
+        }
+        if (bottom < 0) {
+            return std::nullopt;
+        }
+        return WindowGeometry{left, top, right - left + 1, bottom - top + 1};
+    }
+    // Heart-pink pixels in the window above the body.
+    int heartsAbove(const Screenshot& picture) const {
+        const auto body = bodyBounds(picture);
+        const int limit = body ? body->y : geometry.y + geometry.height;
+        int count = 0;
+        for (int y = geometry.y; y < limit; ++y) {
+            for (int x = geometry.x; x < geometry.x + geometry.width; ++x) {
+                count += !underBalloon(x, y) && isHeartPink(picture.at(x, y)) ? 1 : 0;
+            }
+        }
+        return count;
+    }
+    // Pixels of the window, outside the balloon, that differ between two pictures.
+    int differences(const Screenshot& a, const Screenshot& b) const {
+        int count = 0;
+        for (int y = geometry.y; y < geometry.y + geometry.height; ++y) {
+            for (int x = geometry.x; x < geometry.x + geometry.width; ++x) {
+                count += !underBalloon(x, y) && a.at(x, y) != b.at(x, y) ? 1 : 0;
+            }
+        }
+        return count;
+    }
+    Screenshot takeShot() const {
+        std::optional<Screenshot> picture;
+        EXPECT_TRUE(waitUntil([&] { return (picture = session->screenshot()).has_value(); }));
+        return picture ? *picture : Screenshot();
+    }
+    // A press held long enough for a frame to see it, as a hand does.
+    bool heldClick(Point at, int button, const std::vector<std::string>& modifiers = {}) const {
+        std::vector<std::string> command = {"xdotool", "mousemove", std::to_string(at.x),
+                                            std::to_string(at.y)};
+        for (const std::string& key : modifiers) {
+            command.insert(command.end(), {"keydown", key});
+        }
+        command.insert(command.end(), {"mousedown", std::to_string(button), "sleep", "0.15",
+                                       "mouseup", std::to_string(button)});
+        for (const std::string& key : modifiers) {
+            command.insert(command.end(), {"keyup", key});
+        }
+        return session->tool(command).status == 0;
+    }
+    bool drag(Point from, int button, int dx, int dy, int steps) const {
+        if (!session->movePointer(from.x, from.y) || !session->pressButton(button)) {
+            return false;
+        }
+        for (int step = 1; step <= steps; ++step) {
+            if (!session->movePointer(from.x + dx * step / steps, from.y + dy * step / steps)) {
+                return false;
+            }
+        }
+        return session->releaseButton(button);
+    }
+    bool keyOverCharacter(const std::string& keysym) const {
+        const auto at = opaquePoint();
+        return at && session->movePointer(at->x, at->y) && session->key(keysym);
+    }
+    bool windowAt(int x, int y) const {
+        const auto now = session->geometry(window);
+        return now && now->x == x && now->y == y;
+    }
+    void expectEscapeQuits() {
+        ASSERT_TRUE(keyOverCharacter("Escape"));
+        const auto status = program->waitExit(20s);
+        ASSERT_TRUE(status) << session->logOf("program");
+        EXPECT_EQ(*status, 0) << session->logOf("program");
+    }
+
+    std::unique_ptr<XSession> session;
+    std::optional<Screenshot> background;
+    std::optional<Screenshot> shot;
+    ChildProcess* program = nullptr;
+    std::uint32_t window = 0;
+    WindowGeometry geometry;
+    std::vector<WindowGeometry> balloons;
+};
+
+TEST_F(PlimboE2eTest, OnTheRightHalfItGreetsShowsTheDesktopPausesPlaysTheHeadAndQuits) {
+    const Point saved{480, 200};
+    ASSERT_NO_FATAL_FAILURE(startProgram(saved));
+    EXPECT_EQ(geometry.x, saved.x);
+    EXPECT_EQ(geometry.y, saved.y);
+    EXPECT_EQ(geometry.width, kWindowWidth);
+    EXPECT_EQ(geometry.height, kWindowHeight);
+
+    {
+        SCOPED_TRACE("the greeting balloon beside the character");
+        std::optional<WindowGeometry> body;
+        std::optional<WindowGeometry> tail;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return (body = visibleWindow("^message$")) && (tail = visibleWindow("^balloon$"));
+            },
+            10s))
+            << session->logOf("program");
+        // On the right half the balloon stands to the left, its right edge
+        // at 0.3 of the window's width, its tail below that edge pointing
+        // down towards the character, its bottom an eighth down the window.
+        EXPECT_LT(body->x, saved.x);
+        EXPECT_EQ(body->x + body->width, saved.x + kWindowWidth * 3 / 10);
+        EXPECT_EQ(body->y, std::max(1, saved.y + kWindowHeight / 8 - body->height));
+        EXPECT_EQ(tail->x, body->x + body->width - 32);
+        EXPECT_EQ(tail->y, body->y + body->height - 1);
+        const Screenshot picture = takeShot();
+        int white = 0;
+        int dark = 0;
+        int inner = 0;
+        for (int y = body->y + 8; y < body->y + body->height - 8; ++y) {
+            for (int x = body->x + 8; x < body->x + body->width - 8; ++x) {
+                const Rgb c = picture.at(x, y);
+                white += c.r >= 245 && c.g >= 245 && c.b >= 245 ? 1 : 0;
+                dark += std::max({c.r, c.g, c.b}) < 100 ? 1 : 0;
+                ++inner;
+            }
+        }
+        EXPECT_GT(white, inner * 6 / 10) << "a white balloon";
+        EXPECT_GT(dark, inner / 100) << "with dark text";
+        // Rounded: the very corners show the desktop, and the transparent
+        // colour never shows itself.
+        EXPECT_TRUE(isBackground(picture, body->x, body->y));
+        EXPECT_TRUE(isBackground(picture, body->x + body->width - 1, body->y + body->height - 1));
+        int green = 0;
+        int clear = 0;
+        for (const WindowGeometry& part : {*body, *tail}) {
+            for (int y = part.y; y < part.y + part.height; ++y) {
+                for (int x = part.x; x < part.x + part.width; ++x) {
+                    green += picture.at(x, y) == Rgb{0, 255, 0} ? 1 : 0;
+                    clear += isBackground(picture, x, y) ? 1 : 0;
+                }
+            }
+        }
+        EXPECT_EQ(green, 0);
+        EXPECT_GT(clear, 32 * 32 / 4) << "the tail's corner is transparent";
+    }
+
+    balloons = balloonRects();
+    const std::optional<WindowGeometry> greeting = visibleWindow("^message$");
+    {
+        SCOPED_TRACE("space stops the animation");
+        ASSERT_TRUE(keyOverCharacter("space"));
+        std::this_thread::sleep_for(300ms);
+        const Screenshot first = takeShot();
+        std::this_thread::sleep_for(1s);
+        const Screenshot second = takeShot();
+        const std::vector<WindowGeometry> later = balloonRects();
+        balloons.insert(balloons.end(), later.begin(), later.end());
+        EXPECT_EQ(differences(first, second), 0);
+
+        SCOPED_TRACE("the desktop shows through outside the character's outline");
+        const auto region = session->inputRegion(window);
+        ASSERT_TRUE(region);
+        int outline = 0;
+        int covered = 0;
+        for (int y = geometry.y; y < geometry.y + geometry.height; ++y) {
+            for (int x = geometry.x; x < geometry.x + geometry.width; ++x) {
+                if (underBalloon(x, y)) {
+                    continue;
+                }
+                const bool inOutline =
+                    std::any_of(region->begin(), region->end(), [&](const WindowGeometry& r) {
+                        return r.contains(x - geometry.x, y - geometry.y);
+                    });
+                if (inOutline) {
+                    ++outline;
+                    covered += isBackground(second, x, y) ? 0 : 1;
+                } else {
+                    ASSERT_TRUE(isBackground(second, x, y)) << x << "," << y;
+                }
+            }
+        }
+        const int area = kWindowWidth * kWindowHeight;
+        EXPECT_GT(outline, area / 20);
+        EXPECT_LT(outline, area * 3 / 4);
+        EXPECT_GT(covered, outline * 8 / 10) << "the character is drawn inside its outline";
+
+        SCOPED_TRACE("space again resumes it");
+        ASSERT_TRUE(keyOverCharacter("space"));
+        std::this_thread::sleep_for(300ms);
+        const Screenshot third = takeShot();
+        std::this_thread::sleep_for(1s);
+        const Screenshot fourth = takeShot();
+        EXPECT_GT(differences(third, fourth), 0);
+    }
+    {
+        SCOPED_TRACE("the greeting goes after its display time");
+        ASSERT_TRUE(greeting);
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                const auto now = visibleWindow("^message$");
+                return !now || now->width != greeting->width || now->height != greeting->height;
+            },
+            std::chrono::seconds(kGreetingSeconds + 8)));
+    }
+    balloons = balloonRects();
+    {
+        SCOPED_TRACE("a right click on the head plays the head's action");
+        // The opening action's hearts have gone before the pat.
+        ASSERT_TRUE(waitUntil([&] { return heartsAbove(takeShot()) == 0; }, 10s));
+        shot = takeShot();
+        const auto body = bodyBounds(*shot);
+        ASSERT_TRUE(body);
+        const Point head{body->x + body->width / 2, body->y + body->height / 4};
+        ASSERT_TRUE(heldClick(head, 3));
+        EXPECT_TRUE(waitUntil([&] { return heartsAbove(takeShot()) > 60; }, 4s))
+            << "no hearts rose above the head";
+        EXPECT_TRUE(windowAt(saved.x, saved.y)) << "a right click does not move the window";
+    }
+    expectEscapeQuits();
+}
+
+TEST_F(PlimboE2eTest, OverAnotherWindowItDragsTurnsAndLetsClicksThrough) {
+    ASSERT_NO_FATAL_FAILURE(startProgram(std::nullopt));
+    {
+        SCOPED_TRACE("a click on a transparent pixel reaches the window below");
+        std::optional<Point> clear;
+        for (int y = geometry.y + 2; y < geometry.y + 60 && !clear; y += 4) {
+            for (int x = geometry.x + 2; x < geometry.x + 60 && !clear; x += 4) {
+                if (!underBalloon(x, y) && isBackground(*shot, x, y)) {
+                    clear = Point{x, y};
+                }
+            }
+        }
+        ASSERT_TRUE(clear);
+        ASSERT_LT(clear->x, kBelowWidth);
+        ASSERT_TRUE(session->movePointer(clear->x, clear->y) && session->click(1));
+        const std::string line =
+            "click 1 " + std::to_string(clear->x) + " " + std::to_string(clear->y);
+        EXPECT_TRUE(waitUntil([&] {
+            return session->logOf("below").find(line) != std::string::npos;
+        })) << session->logOf("below");
+    }
+    {
+        SCOPED_TRACE("a left drag moves the window by the drag distance");
+        const auto start = opaquePoint();
+        ASSERT_TRUE(start);
+        const std::string clicksBefore = session->logOf("below");
+        ASSERT_TRUE(drag(*start, 1, 60, 42, 6));
+        EXPECT_TRUE(waitUntil([&] { return windowAt(geometry.x + 60, geometry.y + 42); }))
+            << session->logOf("program");
+        EXPECT_EQ(session->logOf("below"), clicksBefore) << "the drag reached the window below";
+        const auto now = session->geometry(window);
+        ASSERT_TRUE(now);
+        geometry = *now;
+    }
+    balloons = balloonRects();
+    {
+        SCOPED_TRACE("a right drag turns the character and leaves the window in place");
+        ASSERT_TRUE(waitForCharacter(5s));
+        ASSERT_TRUE(keyOverCharacter("space"));
+        std::this_thread::sleep_for(300ms);
+        const Screenshot before = takeShot();
+        shot = before;
+        const auto body = bodyBounds(before);
+        ASSERT_TRUE(body);
+        // On the plate's rim, which plays no action when pressed.
+        const Point rim{body->x + body->width / 10, body->y + body->height - body->height / 10};
+        ASSERT_TRUE(isCovered(rim.x, rim.y));
+        ASSERT_TRUE(drag(rim, 3, 90, 0, 9));
+        const int bodyPixels = body->width * body->height;
+        EXPECT_TRUE(waitUntil([&] { return differences(before, takeShot()) > bodyPixels / 10; }))
+            << "the picture did not turn";
+        EXPECT_TRUE(windowAt(geometry.x, geometry.y));
+    }
+    expectEscapeQuits();
+}
+
+// How many times the Down key goes from the top of the tray menu to the
+// display-size submenu (separators are passed over).
+int downPressesToDisplaySizes() {
+    int presses = 0;
+    for (const auto& item : resources::menu_data::kTrayPopup) {
+        if (item.kind == resources::MenuResourceItem::Kind::Separator) {
+            continue;
+        }
+        ++presses;
+        if (std::string_view(item.text) == "表示サイズ") {
+            return presses;
+        }
+    }
+    return -1;
+}
+
+TEST_F(PlimboE2eTest, ADisplaySizeChangeBuildsTheWindowAgainWhereItWas) {
+    ASSERT_NO_FATAL_FAILURE(startProgram(std::nullopt));
+    const auto start = opaquePoint();
+    ASSERT_TRUE(start);
+    ASSERT_TRUE(drag(*start, 1, 100, 60, 5));
+    ASSERT_TRUE(waitUntil([&] { return windowAt(geometry.x + 100, geometry.y + 60); }));
+    const Point moved{geometry.x + 100, geometry.y + 60};
+
+    // Without a notification area, Shift + right click on the character
+    // opens the tray menu; its first size is half the size.
+    const int downs = downPressesToDisplaySizes();
+    ASSERT_GT(downs, 0);
+    ASSERT_TRUE(heldClick({start->x + 100, start->y + 60}, 3, {"shift"}));
+    std::this_thread::sleep_for(500ms);
+    std::vector<std::string> keys = {"xdotool", "key", "--delay", "60"};
+    for (int i = 0; i < downs; ++i) {
+        keys.push_back("Down");
+    }
+    keys.insert(keys.end(), {"Right", "Return"});
+    ASSERT_EQ(session->tool(keys).status, 0);
+
+    std::optional<std::uint32_t> rebuilt;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            rebuilt = session->waitForWindow(kMainWindowName, 1s);
+            const auto now = rebuilt ? session->geometry(*rebuilt) : std::nullopt;
+            return now && now->width == kWindowWidth / 2 && now->height == kWindowHeight / 2;
+        },
+        kStartTimeout))
+        << session->logOf("program");
+    ASSERT_TRUE(rebuilt);
+    window = *rebuilt;
+    const auto now = session->geometry(window);
+    ASSERT_TRUE(now);
+    EXPECT_EQ(now->x, moved.x);
+    EXPECT_EQ(now->y, moved.y);
+    geometry = *now;
+    EXPECT_TRUE(waitForCharacter(kStartTimeout)) << "no character in the new window";
+    EXPECT_TRUE(program->running());
+    expectEscapeQuits();
+}
+
+}  // namespace
+}  // namespace plimbo::e2e
