@@ -41,6 +41,11 @@ constexpr int kGreetingSeconds = 3;
 // Loading the character takes a few seconds, far more in a sanitizer build.
 constexpr auto kStartTimeout = 60s;
 const std::string kMainWindowName = "^Plimbo ぷりんぼ$";
+#ifdef PLIMBO_SANITIZED
+constexpr auto kMenuSettle = 1500ms;
+#else
+constexpr auto kMenuSettle = 400ms;
+#endif
 
 struct Point {
     int x = 0;
@@ -121,7 +126,8 @@ class PlimboE2eTest : public ::testing::Test {
 
     // Starts the program in a fresh copy of the character and waits until
     // its first frame is on the screen.
-    void startProgram(std::optional<Point> savedPosition) {
+    void startProgram(std::optional<Point> savedPosition,
+                      const std::vector<std::string>& extraEnvironment = {}) {
         const fs::path root = session->directory();
         std::string error;
         ASSERT_TRUE(copyCharacter(root / "character", kGreetingSeconds, error)) << error;
@@ -129,12 +135,13 @@ class PlimboE2eTest : public ::testing::Test {
         const fs::path runtime = root / "runtime";
         fs::create_directories(runtime);
         fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
-        program = &session->launch(
-            {PLIMBO_E2E_PROGRAM}, "program",
-            {"XDG_CONFIG_HOME=" + (root / "config").string(), "XDG_RUNTIME_DIR=" + runtime.string(),
-             "ALSOFT_DRIVERS=null",
-             std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") + PLIMBO_E2E_LSAN},
-            (root / "character").string());
+        std::vector<std::string> environment = {
+            "XDG_CONFIG_HOME=" + (root / "config").string(), "XDG_RUNTIME_DIR=" + runtime.string(),
+            "ALSOFT_DRIVERS=null",
+            std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") + PLIMBO_E2E_LSAN};
+        environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
+        program = &session->launch({PLIMBO_E2E_PROGRAM}, "program", environment,
+                                   (root / "character").string());
         const auto found = session->waitForWindow(kMainWindowName, kStartTimeout);
         ASSERT_TRUE(found) << session->logOf("program");
         window = *found;
@@ -521,7 +528,8 @@ int downPressesToDisplaySizes() {
 }
 
 TEST_F(PlimboE2eTest, ADisplaySizeChangeBuildsTheWindowAgainWhereItWas) {
-    ASSERT_NO_FATAL_FAILURE(startProgram(std::nullopt));
+    // The debug lines tell when a menu opens.
+    ASSERT_NO_FATAL_FAILURE(startProgram(std::nullopt, {"PLIMBO_DEBUG=1"}));
     const auto start = opaquePoint();
     ASSERT_TRUE(start);
     ASSERT_TRUE(drag(*start, 1, 100, 60, 5));
@@ -532,8 +540,21 @@ TEST_F(PlimboE2eTest, ADisplaySizeChangeBuildsTheWindowAgainWhereItWas) {
     // opens the tray menu; its first size is half the size.
     const int downs = downPressesToDisplaySizes();
     ASSERT_GT(downs, 0);
+    const auto menusOpened = [&] {
+        const std::string log = session->logOf("program");
+        int count = 0;
+        for (auto at = log.find("menu at"); at != std::string::npos;
+             at = log.find("menu at", at + 1)) {
+            ++count;
+        }
+        return count;
+    };
+    const int menusBefore = menusOpened();
     ASSERT_TRUE(heldClick({start->x + 100, start->y + 60}, 3, {"shift"}));
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(waitUntil([&] { return menusOpened() > menusBefore; }))
+        << session->logOf("program");
+    // The line comes just before the menu takes the keyboard.
+    std::this_thread::sleep_for(kMenuSettle);
     std::vector<std::string> keys = {"xdotool", "key", "--delay", "60"};
     for (int i = 0; i < downs; ++i) {
         keys.push_back("Down");
