@@ -140,7 +140,7 @@ class PlimboE2eTest : public ::testing::Test {
             "ALSOFT_DRIVERS=null",
             std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") + PLIMBO_E2E_LSAN};
         environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
-        program = &session->launch({PLIMBO_E2E_PROGRAM}, "program", environment,
+        program = &session->launch({PLIMBO_E2E_PLIMBO}, "program", environment,
                                    (root / "character").string());
         const auto found = session->waitForWindow(kMainWindowName, kStartTimeout);
         ASSERT_TRUE(found) << session->logOf("program");

@@ -7,7 +7,6 @@
 
 #include <functional>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "render/StillFrameGate.h"
@@ -29,20 +28,23 @@ class NoFollow final : public MouseFollowIF {
     void followMouse(SceneState&) override {}
 };
 
+// A still character: two meshes, a joint, stopped in the middle of an action.
+void fillScene(SceneState& scene) {
+    scene.model.addMesh(std::make_unique<MESH>("body"));
+    scene.model.addMesh(std::make_unique<MESH>("hat"));
+    scene.model.addJoint(std::make_unique<JOINT>("root"));
+    scene.animation.startFrame = 10;
+    scene.animation.endFrame = 99;
+    scene.animation.frame = 42.0;
+    scene.gl.width = 240;
+    scene.gl.height = 320;
+    scene.gl.generation = 1;
+    scene.viewControl.playing = false;
+}
+
 class StillFrameGateTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        scene.model.addMesh(std::make_unique<MESH>("body"));
-        scene.model.addMesh(std::make_unique<MESH>("hat"));
-        scene.model.addJoint(std::make_unique<JOINT>("root"));
-        scene.animation.startFrame = 10;
-        scene.animation.endFrame = 99;
-        scene.animation.frame = 42.0;
-        scene.gl.width = 240;
-        scene.gl.height = 320;
-        scene.gl.generation = 1;
-        scene.viewControl.playing = false;
-    }
+    void SetUp() override { fillScene(scene); }
 
     SceneState scene;
     MouseState mouse;
@@ -131,10 +133,7 @@ TEST_F(StillFrameGateTest, EveryInputOfAStillPictureMakesTheNextFrameRun) {
     for (const StillChange& change : changes) {
         SCOPED_TRACE(change.name);
         SceneState local;
-        local.model.addMesh(std::make_unique<MESH>("body"));
-        local.model.addMesh(std::make_unique<MESH>("hat"));
-        local.model.addJoint(std::make_unique<JOINT>("root"));
-        local.animation.frame = 42.0;
+        fillScene(local);
         MouseState localMouse;
         ViewerSettings localSettings;
         FrameServices localServices{localMouse, localSettings, &tracker, nullptr,
