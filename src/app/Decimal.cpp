@@ -1,5 +1,6 @@
 #include "app/Decimal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +9,13 @@
 namespace plimbo {
 
 std::string formatDecimal(float value) {
+    // Beyond the 32-bit range (or NaN) the whole part cannot be written as
+    // the format has it; such values are clamped rather than undefined.
+    constexpr float kLimit = 2147483520.0f;  // the largest float below 2^31
+    if (!(value == value)) {
+        value = 0.0f;
+    }
+    value = std::clamp(value, -kLimit, kLimit);
     const auto whole = static_cast<std::int32_t>(value);
     std::string text = std::to_string(whole);
     const float fraction = value - static_cast<float>(whole);

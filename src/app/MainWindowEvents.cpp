@@ -141,7 +141,11 @@ void MainWindowEvents::mouseReleased(MouseButton button, const MouseEvent& /*eve
         return;
     }
     releaseCapture();
-    state_.mouse.buttonMessage = TrackedButton::None;
+    // A click quicker than a frame is released before the frame that picks
+    // under it: the pick still needs to know a button asked for it.
+    if (state_.view.pickMode == 0) {
+        state_.mouse.buttonMessage = TrackedButton::None;
+    }
 }
 
 void MainWindowEvents::mouseMoved(const MouseEvent& event) {

@@ -67,7 +67,10 @@ std::unique_ptr<CAMERA> makeDefaultCamera(const BoundingBox& box) {
         static_cast<double>(height) / (2.0 * std::tan(static_cast<double>(halfView)));
     camera->translateX = constantCurve(centre[0]);
     camera->translateY = constantCurve(centre[1]);
-    camera->translateZ = constantCurve(static_cast<double>(centre[2]) - depth / 2.0 - distance);
+    // In front of the box, on the +z side: the projection looks down -z, so a
+    // camera behind the box (centre - depth / 2 - distance, as the formula was
+    // once written) would see nothing of a model without a camera of its own.
+    camera->translateZ = constantCurve(static_cast<double>(centre[2]) + depth / 2.0 + distance);
     camera->rotateX = constantCurve(0.0);
     camera->rotateY = constantCurve(0.0);
     camera->rotateZ = constantCurve(0.0);

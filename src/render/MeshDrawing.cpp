@@ -28,11 +28,12 @@ void drawOutline(const MESH& mesh) {
         for (std::size_t c = 0; c < face.vertexIndices.size(); ++c) {
             const VERTEX* vertex = elementAt(mesh.vertices, face.vertexIndices[c]);
             const VERTEX* normal = elementAt(mesh.normals, indexAt(face.normalIndices, c));
-            if (vertex == nullptr || normal == nullptr) {
+            if (vertex == nullptr) {
                 continue;
             }
+            // A corner without a normal is not pushed out.
             const Vector4& p = vertex->position;
-            const Vector4& n = normal->position;
+            const Vector4 n = normal != nullptr ? normal->position : Vector4{0.0, 0.0, 0.0, 0.0};
             glVertex3d(p.x + e * n.x, p.y + e * n.y, p.z + e * n.z);
         }
         glEnd();
@@ -94,7 +95,7 @@ void drawFaces(const MESH& mesh, double alphaFactor) {
             const std::int32_t vertexIndex = face.vertexIndices[c];
             const VERTEX* vertex = elementAt(mesh.vertices, vertexIndex);
             const VERTEX* normal = elementAt(mesh.normals, indexAt(face.normalIndices, c));
-            if (vertex == nullptr || normal == nullptr) {
+            if (vertex == nullptr) {
                 continue;
             }
             if (coloured) {
@@ -109,7 +110,11 @@ void drawFaces(const MESH& mesh, double alphaFactor) {
                     elementAt(mesh.textureCoordinates, indexAt(face.textureCoordinateIndices, c))) {
                 glTexCoord2d(uv->u, uv->v);
             }
-            glNormal3d(normal->position.x, normal->position.y, normal->position.z);
+            // Faces written without normals ("f 1 2 3") are still drawn; their
+            // corners keep the current normal.
+            if (normal != nullptr) {
+                glNormal3d(normal->position.x, normal->position.y, normal->position.z);
+            }
             glVertex3d(vertex->position.x, vertex->position.y, vertex->position.z);
         }
         glEnd();

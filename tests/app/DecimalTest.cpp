@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace plimbo {
 namespace {
 
@@ -17,6 +19,12 @@ TEST(FormatDecimal, WritesWholeNumbersAndTrimmedFractions) {
     for (const auto& c : cases) {
         EXPECT_EQ(formatDecimal(c.value), c.text) << c.value;
     }
+}
+
+TEST(FormatDecimal, HugeAndNanValuesAreClampedInsteadOfUndefined) {
+    EXPECT_EQ(formatDecimal(1e30f), "2147483520");
+    EXPECT_EQ(formatDecimal(-1e30f), "-2147483520");
+    EXPECT_EQ(formatDecimal(std::nanf("")), "0");
 }
 
 TEST(ParseDecimal, ReadsWhatFormatDecimalWrites) {

@@ -293,9 +293,13 @@ TEST_F(MainWindowEventsTest, RightPressRequestsAPickAndCapturesTheMouse) {
     EXPECT_THAT(window.calls, ElementsAre("capture"));
     EXPECT_THAT(host.menus, IsEmpty());
 
+    // Regression: a click released before the next frame lost its pick.
+    events.mouseReleased(MouseButton::Right, at(11, 22, 0));
+    EXPECT_EQ(mouse.buttonMessage, TrackedButton::Right);
+    EXPECT_THAT(window.calls, ElementsAre("capture", "release"));
+    view.pickMode = 0;  // the frame performed the pick
     events.mouseReleased(MouseButton::Right, at(11, 22, 0));
     EXPECT_EQ(mouse.buttonMessage, TrackedButton::None);
-    EXPECT_THAT(window.calls, ElementsAre("capture", "release"));
 }
 
 TEST_F(MainWindowEventsTest, DeveloperMenuOnlyForExactlyControlAndRightButton) {

@@ -190,7 +190,7 @@ void expectDefaultCamera(const CharacterModel& model, float cx, float cy, float 
     const double distance = height / (2.0 * std::tan(degreesToRadians(37.84f * 0.5f)));
     EXPECT_DOUBLE_EQ(camera.translateX->evaluate(1), cx);
     EXPECT_DOUBLE_EQ(camera.translateY->evaluate(1), cy);
-    EXPECT_NEAR(camera.translateZ->evaluate(1), cz - depth / 2.0 - distance, 1e-5);
+    EXPECT_NEAR(camera.translateZ->evaluate(1), cz + depth / 2.0 + distance, 1e-5);
     for (const ANIM* rotation :
          {camera.rotateX.get(), camera.rotateY.get(), camera.rotateZ.get()}) {
         ASSERT_NE(rotation, nullptr);
@@ -211,7 +211,7 @@ TEST(DefaultCamera, FramesTheBoundingBoxMesh) {
     ASSERT_EQ(h.model().cameras.size(), 1u);
     expectDefaultCamera(h.model(), 0.0f, 10.0f, 0.0f, 20.0f, 4.0f);
     // 37.84 degrees: the box's 20 units of height fill the view at ~29.2.
-    EXPECT_NEAR(h.model().cameras[0]->translateZ->evaluate(1), -31.2, 0.1);
+    EXPECT_NEAR(h.model().cameras[0]->translateZ->evaluate(1), 31.2, 0.1);
 }
 
 TEST(DefaultCamera, WithoutABoxFramesEveryVertexWhereTheFilePutIt) {

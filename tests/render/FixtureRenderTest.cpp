@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "ImageCompare.h"
 #include "SceneViewer.h"
@@ -32,9 +33,8 @@ bool loadWithGrammar(const std::string& path, SceneState& scene, std::string& er
     return true;
 }
 
-// The fixture's cameras stand at negative z looking down -z, away from the
-// character, as the default camera of a file without one would; the tests
-// therefore view it through the default perspective from the front.
+// The goldens view the fixture through the default perspective from a fixed
+// place, so that they do not depend on the file's cameras.
 bool loadFacingTheFront(const std::string& path, SceneState& scene, std::string& error) {
     if (!loadWithGrammar(path, scene, error)) {
         return false;
@@ -67,17 +67,19 @@ class FixtureRender : public ::testing::Test {
         }
     }
 
-    std::optional<test::Image> snapshot(std::int32_t frame, std::int32_t samples = 1) {
+    std::optional<test::Image> snapshot(std::int32_t frame, std::int32_t samples = 1,
+                                        const CharacterLoader& load = loadFacingTheFront,
+                                        const std::string& dataFile = "character.txt") {
         SnapshotOptions options;
         options.outputPath = (directory_ / "shot.png").string();
-        options.dataFilePath = "character.txt";
+        options.dataFilePath = dataFile;
         options.frame = frame;
         options.width = 100;
         options.height = 150;
         options.samples = samples;
         SceneState scene;
         std::FILE* sink = std::tmpfile();
-        const SnapshotResult result = takeSnapshot(options, scene, loadFacingTheFront, sink);
+        const SnapshotResult result = takeSnapshot(options, scene, load, sink);
         std::fclose(sink);
         EXPECT_TRUE(result.ok) << result.message;
         return test::readPngFile(options.outputPath);
@@ -93,6 +95,22 @@ TEST_F(FixtureRender, MatchesItsGoldensAtTheChosenFrames) {
         const std::optional<test::Image> image = snapshot(frame);
         ASSERT_TRUE(image.has_value()) << "frame " << frame;
         EXPECT_TRUE(test::matchesGolden("fixture-frame" + std::to_string(frame), *image));
+    }
+}
+
+// Regression: the camera made for a file without one stood behind the model,
+// looking away from it, and the window stayed empty.
+TEST_F(FixtureRender, TheFilesCameraAndTheDefaultCameraBothSeeTheCharacter) {
+    std::ofstream("nocamera.txt") << "time: 1 10\n"
+                                     "mesh box World\n"
+                                     " color 1 0 0\n"
+                                     " v -0.2 -1 0\n v 0.2 -1 0\n v 0.2 1 0\n v -0.2 1 0\n"
+                                     " f 1 2 3 4\n";
+    for (const std::string file : {"character.txt", "nocamera.txt"}) {
+        const std::optional<test::Image> image = snapshot(1, 1, loadWithGrammar, file);
+        ASSERT_TRUE(image.has_value()) << file;
+        EXPECT_GT(image->at(image->width / 2, image->height / 2).a, 0) << file;
+        EXPECT_EQ(image->at(0, 0).a, 0) << file;
     }
 }
 
