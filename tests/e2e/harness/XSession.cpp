@@ -130,8 +130,15 @@ XSession::~XSession() {
 }
 
 std::vector<std::string> XSession::environment() const {
-    return {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb",
-            "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=" + directory_};
+    std::vector<std::string> environment{"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb",
+                                         "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=" + directory_};
+    // libxkbcommon-x11 calls strndup on counted, unterminated names from the
+    // X server, which strict string checking reports as an overflow: every Qt
+    // program on X would stop before its first window. The later option wins.
+    if (const char* asan = std::getenv("ASAN_OPTIONS"); asan != nullptr && *asan != '\0') {
+        environment.push_back(std::string("ASAN_OPTIONS=") + asan + ":strict_string_checks=0");
+    }
+    return environment;
 }
 
 ChildProcess& XSession::launch(const std::vector<std::string>& argv, const std::string& name,
