@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 
+#include "platform/WebAddress.h"
 #include "xml/CodePageConversion.h"
 
 namespace plimbo {
@@ -13,18 +14,6 @@ constexpr std::size_t kPrintableLength = 200;
 
 bool isControl(unsigned char c) {
     return c < 0x20 || c == 0x7F;
-}
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) {
-            return false;
-        }
-    }
-    return true;
 }
 
 }  // namespace
@@ -40,10 +29,8 @@ std::optional<std::string> openableLink(std::string_view link) {
                     [](char c) { return isControl(static_cast<unsigned char>(c)); })) {
         return std::nullopt;
     }
-    constexpr std::array<std::string_view, 2> kSchemes{"http://", "https://"};
-    const bool web = std::any_of(kSchemes.begin(), kSchemes.end(), [&](std::string_view scheme) {
-        return startsWithNoCase(link, scheme) && link.size() > scheme.size();
-    });
+    // A bare scheme names nothing to open.
+    const bool web = platform::isWebAddress(link) && link.find("://") + 3 < link.size();
     if (!web) {
         return std::nullopt;
     }

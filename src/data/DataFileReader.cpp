@@ -13,6 +13,7 @@
 
 #include "data/LineScrambling.h"
 #include "data/MYERRORCODE.h"
+#include "platform/FileDescriptor.h"
 
 namespace plimbo {
 namespace {
@@ -66,21 +67,7 @@ std::unique_ptr<char[]> allocateBuffer(std::size_t size) {
     }
 }
 
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
+using platform::FileDescriptor;
 
 }  // namespace
 

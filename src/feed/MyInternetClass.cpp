@@ -13,49 +13,19 @@
 
 #include "feed/FeedApply.h"
 #include "feed/TransportError.h"
+#include "platform/FileDescriptor.h"
+#include "platform/WebAddress.h"
 
 namespace plimbo {
 namespace {
 
 constexpr std::size_t kPieceBytes = 255;
 
-bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-        if (c != prefix[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Only web addresses are fetched: dropped text can be anything, and a
 // file:// address must never read local files.
-bool isWebAddress(std::string_view url) {
-    return startsWithIgnoringCase(url, "http://") || startsWithIgnoringCase(url, "https://");
-}
+using platform::isWebAddress;
 
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
-    ~FileDescriptor() {
-        if (descriptor_ >= 0) {
-            ::close(descriptor_);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return descriptor_; }
-
-  private:
-    int descriptor_;
-};
+using platform::FileDescriptor;
 
 [[noreturn]] void throwFileError(const std::string& path, const char* what) {
     throw TransportError(platform::HttpFailure::Failed, "cannot read \"" + path + "\": " + what);

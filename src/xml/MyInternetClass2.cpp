@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/FileDescriptor.h"
 #include "xml/CharacterData.h"
 #include "xml/CodePageConversion.h"
 #include "xml/TwoPassParse.h"
@@ -18,21 +19,7 @@ namespace {
 
 constexpr std::size_t kPieceBytes = 255;
 
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
-    ~FileDescriptor() {
-        if (descriptor_ >= 0) {
-            ::close(descriptor_);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return descriptor_; }
-
-  private:
-    int descriptor_;
-};
+using platform::FileDescriptor;
 
 }  // namespace
 

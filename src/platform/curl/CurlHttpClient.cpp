@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/WebAddress.h"
 #include "platform/curl/CurlHandles.h"
 
 namespace plimbo::platform {
@@ -19,26 +20,6 @@ constexpr const char* kAllowedProtocols = "http,https";
 // How long one wait for socket activity may last; a stop request or curl's
 // own timers end it earlier.
 constexpr int kPollMs = 1000;
-
-bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-        if (c != prefix[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool hasHttpScheme(std::string_view url) {
-    return startsWithIgnoringCase(url, "http://") || startsWithIgnoringCase(url, "https://");
-}
 
 struct BodySink {
     std::string& body;
@@ -114,7 +95,7 @@ HttpResponse CurlHttpClient::get(const HttpGet& request, std::stop_token stop) {
     if (!initialised_) {
         return failure(HttpFailure::Failed, "libcurl could not be initialised");
     }
-    if (!hasHttpScheme(request.url)) {
+    if (!isWebAddress(request.url)) {
         return failure(HttpFailure::UnsupportedUrl,
                        "only http and https addresses are fetched: \"" + request.url + "\"");
     }
