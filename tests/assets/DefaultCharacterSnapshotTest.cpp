@@ -1,9 +1,7 @@
 // A smoke test of the default character in the real renderer: the headless
 // snapshot of frame 1 (Mesa's llvmpipe, no display) shows a character in the
 // middle of a clear window, at the window size of its data file.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <link.h>
 #include <png.h>
 #include <unistd.h>
 
@@ -17,7 +15,6 @@
 #include "data/CharacterLoad.h"
 #include "data/DataFileReader.h"
 #include "render/Snapshot.h"
-#include "render/context/PixelFormatProbe.h"
 #include "support/FakePlatform.h"
 
 namespace plimbo {
@@ -26,29 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kFolder = fs::path(PLIMBO_SOURCE_DIR) / "assets" / "default";
-
-// Mesa unloads its driver with the last display, and the leak checker's
-// scan at exit then trips over what the unloaded driver left behind; a probe
-// loads the driver once and its modules stay mapped for the whole run.
-class KeepMesaDriverMapped final : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        std::vector<AntialiasMode> modes;
-        findPixelFormats(modes);
-        dl_iterate_phdr(
-            [](dl_phdr_info* info, std::size_t, void*) {
-                const std::string name = info->dlpi_name != nullptr ? info->dlpi_name : "";
-                if (name.find("_dri.so") != std::string::npos ||
-                    name.find("libgallium") != std::string::npos) {
-                    dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-                }
-                return 0;
-            },
-            nullptr);
-    }
-};
-[[maybe_unused]] ::testing::Environment* const kKeepMesa =
-    ::testing::AddGlobalTestEnvironment(new KeepMesaDriverMapped);
 
 // Straight-alpha RGBA rows, top row first.
 struct RgbaImage {
