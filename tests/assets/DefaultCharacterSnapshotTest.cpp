@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "SceneStateViewer.h"
 #include "data/CharacterLoad.h"
 #include "data/DataFileReader.h"
+#include "render/SceneViewer.h"
 #include "render/Snapshot.h"
 #include "support/FakePlatform.h"
 
@@ -53,7 +53,7 @@ std::optional<RgbaImage> readPng(const fs::path& path) {
 }
 
 bool loadDefaultCharacter(const std::string& path, SceneState& scene, std::string& error) {
-    assets::SceneStateViewer viewer(scene);
+    test::SceneViewer viewer(scene);
     testing::FakeMessageBox messageBox;
     DataFileReader reader;
     if (!loadCharacterData(reader, path, viewer, messageBox)) {
