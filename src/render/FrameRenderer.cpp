@@ -159,7 +159,7 @@ void drawDragMarker(const SceneState& scene) {
 
 // The camera's view of the infrared dots in the top-left corner.
 void drawTrackerOverlay(const SceneState& scene, const HeadTrackerIF* tracker) {
-    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_ENABLE_BIT);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
@@ -168,6 +168,10 @@ void drawTrackerOverlay(const SceneState& scene, const HeadTrackerIF* tracker) {
     glPushMatrix();
     glLoadIdentity();
     glDisable(GL_DEPTH_TEST);
+    // The last single-sided mesh leaves face culling on, and the overlay's
+    // strips turn clockwise in this top-down projection: culled, the camera
+    // image would never show.
+    glDisable(GL_CULL_FACE);
     glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
     glBegin(GL_TRIANGLE_STRIP);
     glVertex3f(0.0f, 0.0f, 0.015f);

@@ -107,9 +107,11 @@ SnapshotResult takeSnapshot(const SnapshotOptions& options, SceneState& scene,
     mouse.refresh = true;
     ViewerSettings settings;
     settings.quiet = true;
+    settings.headTracking = options.headTracker != nullptr;
     CapturingPresenter presenter;
     FrameServices services{mouse, settings};
     services.presenter = &presenter;
+    services.headTracker = options.headTracker;
     renderFrame(scene, services, 0);
 
     SilentMessageBox silent;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "render/HeadTrackerIF.h"
 #include "render/SceneState.h"
 #include "render/context/AntialiasMode.h"
 
@@ -23,6 +24,10 @@ struct SnapshotOptions {
     // Anti-aliasing samples: the largest mode the driver offers that is not
     // above this (1 at least).
     std::int32_t samples = 1;
+    // With a tracker, the frame is drawn in the head-tracked view from its
+    // head position, with the tracker overlay, as the window shows it when
+    // head tracking is on.
+    HeadTrackerIF* headTracker = nullptr;
 };
 
 struct SnapshotResult {
