@@ -2,7 +2,8 @@
 // user sees it: the character over the desktop with its greeting balloon
 // beside it, the pause key, a right click on the head, dragging and turning,
 // clicks through the transparent pixels, a display-size change that builds
-// the window again, and Esc. Each test is one program start; it runs in a
+// the window again, a feed item in a balloon whose link opens on a double
+// click, and Esc. Each test is one program start; it runs in a
 // copy of the default character's folder whose greeting is shorter, with
 // settings, runtime folder and sound driver of its own.
 
@@ -22,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "LoopbackHttpServer.h"
 #include "harness/XSession.h"
 #include "resources/ProgramMenus.h"
 
@@ -88,6 +90,33 @@ bool copyCharacter(const fs::path& to, int seconds, std::string& error) {
     return true;
 }
 
+// The character in `folder` (a copy made by copyCharacter) as the plain data
+// file "data.txt" with an "rss:" address and a message every 1 to 2 seconds,
+// its message table beside it under that name. Without "message.xml": its
+// long chats would hold the balloon for the feed back.
+bool readFeed(const fs::path& folder, const std::string& url, std::string& error) {
+    std::ifstream in(folder / "data.txt", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string key = "\nrandomMessage: ";
+    const auto at = text.find(key);
+    if (at == std::string::npos) {
+        error = "no randomMessage line in data.txt";
+        return false;
+    }
+    const auto end = text.find('\n', at + 1);
+    const std::string changed = text.substr(0, at) + key + "1 2\nrss: " + url + text.substr(end);
+    std::ofstream(folder / "data.txt", std::ios::binary | std::ios::trunc) << changed;
+    std::error_code code;
+    fs::remove(folder / "message.xml", code);
+    fs::copy_file(folder / "data.glj.txt", folder / "data.txt.txt",
+                  fs::copy_options::overwrite_existing, code);
+    if (code) {
+        error = "cannot copy the message table: " + code.message();
+        return false;
+    }
+    return true;
+}
+
 // The settings key file with a saved window position.
 void writeSettings(const fs::path& configHome, std::optional<Point> position) {
     fs::create_directories(configHome / "plimbo");
@@ -126,11 +155,18 @@ class PlimboE2eTest : public ::testing::Test {
 
     // Starts the program in a fresh copy of the character and waits until
     // its first frame is on the screen.
+    // `feedUrl`: the character reads that feed and talks every few seconds.
     void startProgram(std::optional<Point> savedPosition,
-                      const std::vector<std::string>& extraEnvironment = {}) {
+                      const std::vector<std::string>& extraEnvironment = {},
+                      const std::string& feedUrl = {}) {
         const fs::path root = session->directory();
         std::string error;
         ASSERT_TRUE(copyCharacter(root / "character", kGreetingSeconds, error)) << error;
+        std::vector<std::string> argv = {PLIMBO_E2E_PLIMBO};
+        if (!feedUrl.empty()) {
+            ASSERT_TRUE(readFeed(root / "character", feedUrl, error)) << error;
+            argv.push_back("data.txt");
+        }
         writeSettings(root / "config", savedPosition);
         const fs::path runtime = root / "runtime";
         fs::create_directories(runtime);
@@ -140,8 +176,7 @@ class PlimboE2eTest : public ::testing::Test {
             "ALSOFT_DRIVERS=null",
             std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") + PLIMBO_E2E_LSAN};
         environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
-        program = &session->launch({PLIMBO_E2E_PLIMBO}, "program", environment,
-                                   (root / "character").string());
+        program = &session->launch(argv, "program", environment, (root / "character").string());
         const auto found = session->waitForWindow(kMainWindowName, kStartTimeout);
         ASSERT_TRUE(found) << session->logOf("program");
         window = *found;
@@ -579,6 +614,86 @@ TEST_F(PlimboE2eTest, ADisplaySizeChangeBuildsTheWindowAgainWhereItWas) {
     EXPECT_EQ(now->y, moved.y);
     geometry = *now;
     EXPECT_TRUE(waitForCharacter(kStartTimeout)) << "no character in the new window";
+    EXPECT_TRUE(program->running());
+    expectEscapeQuits();
+}
+
+TEST_F(PlimboE2eTest, AFeedItemTalksInABalloonAndADoubleClickOpensItsLink) {
+    testing::LoopbackHttpServer server;
+    const std::string itemLink = server.url("/items/caramel");
+    testing::LoopbackHttpServer::Reply feed;
+    feed.headers = {{"Content-Type", "application/rss+xml; charset=utf-8"}};
+    feed.body =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<rss version=\"2.0\"><channel><title>Pudding news</title>\n"
+        "<item><title>Caramel</title>"
+        "<description>A fresh batch of caramel is ready on the plate.</description>"
+        "<link>" +
+        itemLink +
+        "</link></item>\n"
+        "</channel></rss>\n";
+    server.route("/feed.xml", feed);
+
+    // The desktop's link opener, standing in for the browser: it notes the
+    // address it was asked to open.
+    const fs::path bin = fs::path(session->directory()) / "bin";
+    fs::create_directories(bin);
+    const fs::path opened = fs::path(session->directory()) / "opened.txt";
+    {
+        std::ofstream script(bin / "xdg-open", std::ios::trunc);
+        script << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened.string() << "'\n";
+    }
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    ASSERT_NO_FATAL_FAILURE(
+        startProgram(std::nullopt,
+                     {"PATH=" + bin.string() + ":" + (path != nullptr ? path : "/usr/bin:/bin"),
+                      "no_proxy=127.0.0.1", "NO_PROXY=127.0.0.1"},
+                     server.url("/feed.xml")));
+    ASSERT_TRUE(server.waitForRequest("/feed.xml", 30000)) << session->logOf("program");
+    EXPECT_EQ(server.requests().front().header("User-Agent"), "Plimbo 3D RSS Reader");
+
+    // Messages come every second or two; about a third of them are the
+    // feed's item, the others the character's own lines and chats. Each
+    // balloon gets a double click; only the item's has a link to open.
+    const auto openedLinks = [&] {
+        std::ifstream file(opened);
+        return std::string((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+    };
+    std::optional<WindowGeometry> itemBalloon;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const auto body = visibleWindow("^message$");
+            if (!body) {
+                return false;
+            }
+            const Point centre{body->x + body->width / 2, body->y + body->height / 2};
+            session->tool({"xdotool", "mousemove", std::to_string(centre.x),
+                           std::to_string(centre.y), "click", "--repeat", "2", "--delay", "80",
+                           "1"});
+            std::this_thread::sleep_for(300ms);
+            if (openedLinks().find(itemLink) == std::string::npos) {
+                return false;
+            }
+            // The item may have replaced a shorter balloon just before the
+            // click: its own size is the one shown now.
+            itemBalloon = visibleWindow("^message$");
+            return true;
+        },
+        150s))
+        << "no balloon opened the item's link; opened: " << openedLinks() << "\n"
+        << session->logOf("program");
+    ASSERT_TRUE(itemBalloon);
+    // The title on a line of its own above the description: a balloon with
+    // room for two lines of text at least.
+    EXPECT_GT(itemBalloon->height, 40);
+    // A double click that came before the opener wrote its line may have
+    // opened it a second time; nothing else may have been opened.
+    std::istringstream lines(openedLinks());
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_EQ(line, itemLink);
+    }
     EXPECT_TRUE(program->running());
     expectEscapeQuits();
 }
