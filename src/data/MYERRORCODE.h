@@ -1,5 +1,5 @@
 // The error thrown by value by the data-file reader. The load entry reports
-// FileNotOpened with its own message and every other value as an unspecified
+// FileNotOpened with its own message and every other value as a general
 // error; none of them crosses the load entry.
 #pragma once
 

@@ -21,7 +21,7 @@ using test::constant;
 using test::curve;
 using test::Image;
 using test::makeQuad;
-using test::QuadSpec;
+using test::QuadShape;
 using test::Rgba;
 
 void expectRgba(const Rgba& actual, int r, int g, int b, int a, int tolerance = 2) {
@@ -40,12 +40,12 @@ class FrameDrawing : public test::RenderFixture {
         scene.model.addMesh(std::move(mesh));
         return ref;
     }
-    MESH& addQuad(const QuadSpec& spec = {.left = -50,
-                                          .bottom = -50,
-                                          .right = 50,
-                                          .top = 50,
-                                          .color = {1.0f, 0.0f, 0.0f, 1.0f}}) {
-        return addMesh(makeQuad("quad" + std::to_string(scene.model.meshes.size()), spec));
+    MESH& addQuad(const QuadShape& shape = {.left = -50,
+                                            .bottom = -50,
+                                            .right = 50,
+                                            .top = 50,
+                                            .color = {1.0f, 0.0f, 0.0f, 1.0f}}) {
+        return addMesh(makeQuad("quad" + std::to_string(scene.model.meshes.size()), shape));
     }
 };
 

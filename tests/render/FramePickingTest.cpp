@@ -18,7 +18,7 @@ namespace {
 using test::addJoint;
 using test::makeProxy;
 using test::makeQuad;
-using test::QuadSpec;
+using test::QuadShape;
 
 struct PlayedAction {
     bool hadNodeName = false;

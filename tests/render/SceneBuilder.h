@@ -33,7 +33,7 @@ inline std::unique_ptr<ANIM> constant(double value) {
     return curve({{0.0, value}});
 }
 
-struct QuadSpec {
+struct QuadShape {
     float left = -0.5f;
     float bottom = -0.5f;
     float right = 0.5f;
@@ -47,12 +47,12 @@ struct QuadSpec {
 
 // One four-corner face facing +z, counter-clockwise seen from the viewer,
 // with texture coordinates (0, 0) to (1, 1) and one normal per corner.
-inline std::unique_ptr<MESH> makeQuad(const std::string& name, const QuadSpec& spec = {}) {
+inline std::unique_ptr<MESH> makeQuad(const std::string& name, const QuadShape& shape = {}) {
     auto mesh = std::make_unique<MESH>(name);
-    mesh->vertices = {VERTEX(spec.left, spec.bottom, spec.z),
-                      VERTEX(spec.right, spec.bottom, spec.z), VERTEX(spec.right, spec.top, spec.z),
-                      VERTEX(spec.left, spec.top, spec.z)};
-    const float b = spec.bevel;
+    mesh->vertices = {
+        VERTEX(shape.left, shape.bottom, shape.z), VERTEX(shape.right, shape.bottom, shape.z),
+        VERTEX(shape.right, shape.top, shape.z), VERTEX(shape.left, shape.top, shape.z)};
+    const float b = shape.bevel;
     mesh->normals = {VERTEX(-b, -b, 1.0), VERTEX(b, -b, 1.0), VERTEX(b, b, 1.0),
                      VERTEX(-b, b, 1.0)};
     mesh->textureCoordinates = {{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}};
@@ -61,7 +61,7 @@ inline std::unique_ptr<MESH> makeQuad(const std::string& name, const QuadSpec& s
     face.textureCoordinateIndices = {0, 1, 2, 3};
     face.normalIndices = {0, 1, 2, 3};
     mesh->faces = {face};
-    mesh->color = spec.color;
+    mesh->color = shape.color;
     mesh->ambientColor = {0.0f, 0.0f, 0.0f, 1.0f};
     mesh->doubleSided = 1;
     return mesh;
@@ -69,8 +69,8 @@ inline std::unique_ptr<MESH> makeQuad(const std::string& name, const QuadSpec& s
 
 // A hidden pick proxy (not shown) with a picking name.
 inline std::unique_ptr<MESH> makeProxy(const std::string& name, const std::string& pickingName,
-                                       const QuadSpec& spec) {
-    auto mesh = makeQuad(name, spec);
+                                       const QuadShape& shape) {
+    auto mesh = makeQuad(name, shape);
     mesh->shown = false;
     mesh->pickingName = pickingName;
     return mesh;

@@ -32,7 +32,7 @@ enum JointId {
     kJointCount
 };
 
-struct ActionSpec {
+struct ActionPlan {
     int number = 0;
     std::string name;
     int start = 0;
@@ -48,7 +48,7 @@ struct SequenceStretch {
     int end = 0;
 };
 
-struct LightSpec {
+struct LightSetup {
     std::string kind;  // "directional", "point" or "ambient"
     std::string name;
     Rgb color{1.0, 1.0, 1.0};
@@ -56,23 +56,23 @@ struct LightSpec {
     Vec3 rotation;  // degrees
 };
 
-struct CameraSpec {
+struct CameraSetup {
     std::string name = "persp";
     Vec3 position;
     Vec3 rotation;  // degrees
     double verticalFieldOfView = 30.0;
 };
 
-struct EquipmentItemSpec {
+struct EquipmentItemPlan {
     std::string name;  // UTF-8; written as code page 932
     std::vector<std::string> meshes;
 };
 
-struct EquipmentCategorySpec {
+struct EquipmentCategoryPlan {
     std::string name;  // UTF-8
     std::string rule;  // "single", "multi" or "exclusive"
     std::vector<std::string> defaults;
-    std::vector<EquipmentItemSpec> items;
+    std::vector<EquipmentItemPlan> items;
 };
 
 struct EmbeddedTexture {
@@ -82,7 +82,7 @@ struct EmbeddedTexture {
     std::vector<std::uint32_t> pixels;  // premultiplied RGBA, bottom row first
 };
 
-struct BlendSpec {
+struct BlendPlan {
     std::string base;
     std::vector<std::string> targets;
     std::vector<Channel> weights;  // one per target, evaluated from keys
@@ -91,12 +91,12 @@ struct BlendSpec {
 struct Character {
     Rig rig;
     std::vector<MeshData> meshes;
-    BlendSpec blend;
-    CameraSpec camera;
-    std::vector<LightSpec> lights;
-    std::vector<ActionSpec> actions;
+    BlendPlan blend;
+    CameraSetup camera;
+    std::vector<LightSetup> lights;
+    std::vector<ActionPlan> actions;
     std::vector<SequenceStretch> stretches;
-    std::vector<EquipmentCategorySpec> equipment;
+    std::vector<EquipmentCategoryPlan> equipment;
     std::string equipmentGroupName;  // UTF-8
     std::vector<EmbeddedTexture> textures;
     int firstFrame = 1;
@@ -109,7 +109,7 @@ struct Character {
 
     const MeshData* findMesh(const std::string& name) const;
     MeshData* findMesh(const std::string& name);
-    const ActionSpec* findAction(const std::string& name) const;
+    const ActionPlan* findAction(const std::string& name) const;
 };
 
 Character buildCharacter();

@@ -21,7 +21,7 @@ struct Projected {
     double y = 0.0;
 };
 
-Projected project(const CameraSpec& camera, double aspect, Vec3 p) {
+Projected project(const CameraSetup& camera, double aspect, Vec3 p) {
     const Vec3 relative = p - camera.position;
     const Vec3 eye = transformPoint(rotationX(-camera.rotation.x), relative);
     const double f = 1.0 / std::tan(degreesToRadians(camera.verticalFieldOfView) / 2.0);
@@ -81,7 +81,7 @@ void frameCamera(Character& character) {
 
     // Slightly from above, so the caramel top shows; 30 degrees keeps the
     // perspective gentle on a character this close.
-    CameraSpec& camera = character.camera;
+    CameraSetup& camera = character.camera;
     camera.rotation = {-8.0, 0.0, 0.0};
     camera.verticalFieldOfView = 30.0;
     const double aspect = static_cast<double>(character.windowWidth) / character.windowHeight;

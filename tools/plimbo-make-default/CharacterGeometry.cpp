@@ -287,11 +287,11 @@ MeshData makeLids(const std::string& name, bool closed) {
     for (int side : {-1, 1}) {
         const double centreX = side * body::kEyeX;
         const double a = body::kEyeHalfWidth + 0.25;
-        GridSpec spec;
-        spec.columns = 10;
-        spec.rows = 4;
+        GridLayout plan;
+        plan.columns = 10;
+        plan.rows = 4;
         addGrid(
-            mesh, spec,
+            mesh, plan,
             [&](double u, double v) {
                 const double x = mix(-a, a, u);
                 const double c = std::sqrt(
@@ -331,11 +331,11 @@ MeshData makeMouthPatch(const std::string& name, double halfWidth, double top, d
     mesh.material = plain(color, {0.35, 0.3, 0.3}, 30.0, 0.0);
     mesh.closed = false;
     mesh.onBodySide = true;
-    GridSpec spec;
-    spec.columns = 10;
-    spec.rows = 4;
+    GridLayout plan;
+    plan.columns = 10;
+    plan.rows = 4;
     addGrid(
-        mesh, spec,
+        mesh, plan,
         [&](double u, double v) {
             const double s = mix(-1.0, 1.0, u);
             const double x = s * halfWidth;
@@ -382,11 +382,11 @@ MeshData makeCaramel() {
         }
         return sideStart + extra;
     };
-    GridSpec spec;
-    spec.columns = 2 * body::kSegments;  // drips need the finer steps
-    spec.rows = 13;
-    spec.wrapU = true;
-    spec.poleAtEnd = true;
+    GridLayout plan;
+    plan.columns = 2 * body::kSegments;  // drips need the finer steps
+    plan.rows = 13;
+    plan.wrapU = true;
+    plan.poleAtEnd = true;
     auto surface = [&](double u, double v) {
         const double degrees = 360.0 * u;
         const double length = edge(degrees);
@@ -409,7 +409,7 @@ MeshData makeCaramel() {
         const double a = degreesToRadians(degrees);
         return Vec3{r * stableSin(a), y, r * stableCos(a)};
     };
-    addGrid(mesh, spec, surface, [](double u, double v) { return Uv{u, v}; });
+    addGrid(mesh, plan, surface, [](double u, double v) { return Uv{u, v}; });
     weightAll(mesh, byHeight);
     // Vertex colours darken the drip tips; they show where lighting is off.
     for (const Vec3& p : mesh.positions) {
@@ -502,14 +502,14 @@ MeshData makeCrown() {
     mesh.material = plain({1.0, 0.76, 0.22}, {1.0, 0.95, 0.7}, 90.0, 0.25);
     mesh.material.ambient = {0.5, 0.36, 0.1};
     mesh.picking = "none";
-    GridSpec spec;
-    spec.columns = 40;
-    spec.rows = 6;
-    spec.wrapU = true;
-    spec.wrapV = true;
+    GridLayout plan;
+    plan.columns = 40;
+    plan.rows = 6;
+    plan.wrapU = true;
+    plan.wrapV = true;
     closedPart(mesh, [&] {
         return addGrid(
-            mesh, spec,
+            mesh, plan,
             [&](double u, double v) {
                 const double degrees = 360.0 * u;
                 const double height = crownHeight(degrees);
@@ -627,15 +627,15 @@ MeshData makeScarf() {
     mesh.material.specular = {0.1, 0.1, 0.1};
     mesh.material.cosinePower = 6.0;
     mesh.picking = "none";
-    GridSpec spec;
-    spec.columns = 36;
-    spec.rows = 6;
-    spec.wrapU = true;
-    spec.wrapV = true;
+    GridLayout plan;
+    plan.columns = 36;
+    plan.rows = 6;
+    plan.wrapU = true;
+    plan.wrapV = true;
     const double ring = sideRadius(kScarfY) + 0.5;
     closedPart(mesh, [&] {
         return addGrid(
-            mesh, spec,
+            mesh, plan,
             [&](double u, double v) {
                 const double a = 2.0 * kPi * u;
                 const double phi = 2.0 * kPi * v;
@@ -777,15 +777,15 @@ MeshData makeMark() {
 
 // A puffy heart: the classic heart outline, inflated front and back.
 MeshPart addHeart(MeshData& mesh, Vec3 centre, double size) {
-    GridSpec spec;
-    spec.columns = 20;
-    spec.rows = 6;
-    spec.wrapU = true;
-    spec.poleAtStart = true;
-    spec.poleAtEnd = true;
+    GridLayout plan;
+    plan.columns = 20;
+    plan.rows = 6;
+    plan.wrapU = true;
+    plan.poleAtStart = true;
+    plan.poleAtEnd = true;
     return closedPart(mesh, [&] {
         return addGrid(
-            mesh, spec,
+            mesh, plan,
             [&](double u, double v) {
                 const double t = 2.0 * kPi * u;
                 const double phi = kPi * (v - 0.5);
@@ -938,7 +938,7 @@ MeshData* Character::findMesh(const std::string& name) {
     return const_cast<MeshData*>(static_cast<const Character*>(this)->findMesh(name));
 }
 
-const ActionSpec* Character::findAction(const std::string& name) const {
+const ActionPlan* Character::findAction(const std::string& name) const {
     for (const auto& action : actions) {
         if (action.name == name) {
             return &action;

@@ -228,7 +228,7 @@ void writeBlend(std::string& out, const Character& c) {
 }
 
 void writeCameraAndLights(std::string& out, const Character& c) {
-    const CameraSpec& camera = c.camera;
+    const CameraSetup& camera = c.camera;
     out += "camera " + camera.name + '\n';
     out += "  color: 0 0 0\n";
     out += "  vfov " + num(camera.verticalFieldOfView) + '\n';
@@ -238,7 +238,7 @@ void writeCameraAndLights(std::string& out, const Character& c) {
     out += "  rotateX: " + constantCurve(camera.rotation.x * kDegreesToRadians) + '\n';
     out += "  rotateY: " + constantCurve(camera.rotation.y * kDegreesToRadians) + '\n';
     out += "  rotateZ: " + constantCurve(camera.rotation.z * kDegreesToRadians) + '\n';
-    for (const LightSpec& light : c.lights) {
+    for (const LightSetup& light : c.lights) {
         out += "light " + light.kind + ' ' + light.name + '\n';
         out += "  color " + rgb(light.color) + '\n';
         out += "  intensity " + num(light.intensity) + '\n';
@@ -250,7 +250,7 @@ void writeCameraAndLights(std::string& out, const Character& c) {
 
 void writeActions(std::string& out, const Character& c) {
     out += "animation-set\n";
-    for (const ActionSpec& a : c.actions) {
+    for (const ActionPlan& a : c.actions) {
         out += "  anim " + a.name + ' ' + std::to_string(a.start) + ' ' + std::to_string(a.end) +
                ' ' + (a.loops ? "1" : "0") + ' ' + c.camera.name + " clip" +
                std::to_string(a.number) + " - " + a.soundFile + '\n';

@@ -20,45 +20,45 @@ Frame frameAlong(Vec3 origin, Vec3 axis, Vec3 forward) {
     return frame;
 }
 
-MeshPart addGrid(MeshData& mesh, const GridSpec& spec, const SurfaceFunction& surface,
+MeshPart addGrid(MeshData& mesh, const GridLayout& plan, const SurfaceFunction& surface,
                  const UvFunction& uv) {
-    assert(spec.columns >= 1 && spec.rows >= 1);
+    assert(plan.columns >= 1 && plan.rows >= 1);
     const int first = mesh.vertexCount();
-    const int distinctColumns = spec.wrapU ? spec.columns : spec.columns + 1;
+    const int distinctColumns = plan.wrapU ? plan.columns : plan.columns + 1;
     // Vertex index of grid point (i, j).
-    std::vector<int> rowStart(spec.rows + 1);
-    const int lastDistinctRow = spec.wrapV ? spec.rows - 1 : spec.rows;
+    std::vector<int> rowStart(plan.rows + 1);
+    const int lastDistinctRow = plan.wrapV ? plan.rows - 1 : plan.rows;
     for (int j = 0; j <= lastDistinctRow; ++j) {
-        const double v = static_cast<double>(j) / spec.rows;
+        const double v = static_cast<double>(j) / plan.rows;
         rowStart[j] = mesh.vertexCount();
-        const bool pole = (j == 0 && spec.poleAtStart) || (j == spec.rows && spec.poleAtEnd);
+        const bool pole = (j == 0 && plan.poleAtStart) || (j == plan.rows && plan.poleAtEnd);
         const int count = pole ? 1 : distinctColumns;
         for (int i = 0; i < count; ++i) {
-            const double u = static_cast<double>(i) / spec.columns;
+            const double u = static_cast<double>(i) / plan.columns;
             mesh.positions.push_back(surface(u, v));
         }
     }
-    if (spec.wrapV) {
-        rowStart[spec.rows] = rowStart[0];
+    if (plan.wrapV) {
+        rowStart[plan.rows] = rowStart[0];
     }
     auto vertexAt = [&](int i, int j) {
-        const bool pole = (j == 0 && spec.poleAtStart) || (j == spec.rows && spec.poleAtEnd);
+        const bool pole = (j == 0 && plan.poleAtStart) || (j == plan.rows && plan.poleAtEnd);
         if (pole) {
             return rowStart[j];
         }
-        return rowStart[j] + (spec.wrapU ? i % spec.columns : i);
+        return rowStart[j] + (plan.wrapU ? i % plan.columns : i);
     };
     // Texture coordinates always have columns + 1 entries per row.
     const int uvStart = static_cast<int>(mesh.uvs.size());
-    for (int j = 0; j <= spec.rows; ++j) {
-        for (int i = 0; i <= spec.columns; ++i) {
+    for (int j = 0; j <= plan.rows; ++j) {
+        for (int i = 0; i <= plan.columns; ++i) {
             mesh.uvs.push_back(
-                uv(static_cast<double>(i) / spec.columns, static_cast<double>(j) / spec.rows));
+                uv(static_cast<double>(i) / plan.columns, static_cast<double>(j) / plan.rows));
         }
     }
-    auto uvAt = [&](int i, int j) { return uvStart + j * (spec.columns + 1) + i; };
-    for (int j = 0; j < spec.rows; ++j) {
-        for (int i = 0; i < spec.columns; ++i) {
+    auto uvAt = [&](int i, int j) { return uvStart + j * (plan.columns + 1) + i; };
+    for (int j = 0; j < plan.rows; ++j) {
+        for (int i = 0; i < plan.columns; ++i) {
             std::vector<Corner> face;
             auto add = [&](int ci, int cj) {
                 const int vertex = vertexAt(ci, cj);
@@ -88,15 +88,15 @@ MeshPart addGrid(MeshData& mesh, const GridSpec& spec, const SurfaceFunction& su
 MeshPart addRevolve(MeshData& mesh, const Frame& frame, const std::vector<ProfilePoint>& profile,
                     int segments, const UvFunction& uv, double startTurn) {
     assert(profile.size() >= 2);
-    GridSpec spec;
-    spec.columns = segments;
-    spec.rows = static_cast<int>(profile.size()) - 1;
-    spec.wrapU = true;
-    spec.poleAtStart = profile.front().radius == 0.0;
-    spec.poleAtEnd = profile.back().radius == 0.0;
-    const int rows = spec.rows;
+    GridLayout plan;
+    plan.columns = segments;
+    plan.rows = static_cast<int>(profile.size()) - 1;
+    plan.wrapU = true;
+    plan.poleAtStart = profile.front().radius == 0.0;
+    plan.poleAtEnd = profile.back().radius == 0.0;
+    const int rows = plan.rows;
     return addGrid(
-        mesh, spec,
+        mesh, plan,
         [&](double u, double v) {
             const auto& p = profile[static_cast<std::size_t>(v * rows + 0.5)];
             const double angle = 2.0 * kPi * (u + startTurn);
@@ -122,13 +122,13 @@ MeshPart addEllipsoid(MeshData& mesh, const Frame& frame, Vec3 radii, int segmen
 
 MeshPart addTorus(MeshData& mesh, const Frame& frame, double radius, double tube, int segments,
                   int tubeSegments) {
-    GridSpec spec;
-    spec.columns = segments;
-    spec.rows = tubeSegments;
-    spec.wrapU = true;
-    spec.wrapV = true;
+    GridLayout plan;
+    plan.columns = segments;
+    plan.rows = tubeSegments;
+    plan.wrapU = true;
+    plan.wrapV = true;
     return addGrid(
-        mesh, spec,
+        mesh, plan,
         [&](double u, double v) {
             const double angle = 2.0 * kPi * u;
             const double around = 2.0 * kPi * v;

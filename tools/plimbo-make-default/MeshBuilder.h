@@ -24,7 +24,7 @@ struct Frame {
 // right-handed basis with z as close to `forward` as possible.
 Frame frameAlong(Vec3 origin, Vec3 axis, Vec3 forward);
 
-struct GridSpec {
+struct GridLayout {
     int columns = 8;           // cells across u
     int rows = 4;              // cells along v
     bool wrapU = false;        // column `columns` is column 0 again
@@ -43,7 +43,7 @@ using SurfaceFunction = std::function<Vec3(double u, double v)>;
 using UvFunction = std::function<Uv(double u, double v)>;
 
 // Adds a grid of quads (triangles at poles); u and v run from 0 to 1.
-MeshPart addGrid(MeshData& mesh, const GridSpec& spec, const SurfaceFunction& surface,
+MeshPart addGrid(MeshData& mesh, const GridLayout& plan, const SurfaceFunction& surface,
                  const UvFunction& uv);
 
 // Profile points (radius, height) revolved about the frame's y axis; the

@@ -92,7 +92,7 @@ std::string messageTable(const Character& character) {
     for (const TableLine& line : kTable) {
         std::string number = "-";
         if (std::string(line.action) != "-") {
-            const ActionSpec* action = character.findAction(line.action);
+            const ActionPlan* action = character.findAction(line.action);
             if (action == nullptr) {
                 throw std::logic_error(std::string("message for a missing action: ") + line.action);
             }

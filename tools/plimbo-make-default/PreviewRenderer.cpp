@@ -178,14 +178,14 @@ Image renderPreview(const Character& character, const std::map<std::string, std:
     }
 
     std::vector<Light> lights;
-    for (const LightSpec& spec : character.lights) {
+    for (const LightSetup& plan : character.lights) {
         Light light;
-        const Matrix r = multiply(multiply(rotationZ(spec.rotation.z), rotationY(spec.rotation.y)),
-                                  rotationX(spec.rotation.x));
+        const Matrix r = multiply(multiply(rotationZ(plan.rotation.z), rotationY(plan.rotation.y)),
+                                  rotationX(plan.rotation.x));
         light.direction = transformDirection(r, {0.0, 0.0, 1.0});
-        const Rgb color{spec.color[0] * spec.intensity, spec.color[1] * spec.intensity,
-                        spec.color[2] * spec.intensity};
-        if (spec.kind == "ambient") {
+        const Rgb color{plan.color[0] * plan.intensity, plan.color[1] * plan.intensity,
+                        plan.color[2] * plan.intensity};
+        if (plan.kind == "ambient") {
             light.ambient = color;
         } else {
             light.diffuse = color;
@@ -195,7 +195,7 @@ Image renderPreview(const Character& character, const std::map<std::string, std:
     }
 
     // Projection: gluPerspective, then the camera's inverse rotation and position.
-    const CameraSpec& camera = character.camera;
+    const CameraSetup& camera = character.camera;
     const double aspect = static_cast<double>(character.windowWidth) / character.windowHeight;
     const double f = 1.0 / std::tan(camera.verticalFieldOfView * 3.14159265358979 / 360.0);
     const double near = std::max(1.0, std::trunc(camera.position.z - 200.0));
