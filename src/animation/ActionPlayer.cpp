@@ -1,7 +1,6 @@
 #include "animation/ActionPlayer.h"
 
 #include <algorithm>
-#include <cctype>
 #include <limits>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "animation/MessageClockText.h"
 #include "app/PlimboViewerIF.h"
 #include "balloon/CTextMessageWin.h"
+#include "data/TokenCursor.h"
 #include "scene/CharacterModel.h"
 #include "sound/SoundBank.h"
 #include "xml/MyXML.h"
@@ -27,25 +27,7 @@ constexpr std::uint32_t kHighestSoundSlot = kSoundSlotCount - 1;
 // beyond the 32-bit range stop at its ends.
 std::int32_t attributeInteger(const MyXML* node, std::string_view name) {
     const char* text = attributeValue(name, node);
-    if (text == nullptr) {
-        return 0;
-    }
-    while (*text != '\0' && std::isspace(static_cast<unsigned char>(*text))) {
-        ++text;
-    }
-    bool negative = false;
-    if (*text == '+' || *text == '-') {
-        negative = *text == '-';
-        ++text;
-    }
-    constexpr std::int64_t kLimit = std::int64_t{1} << 32;
-    std::int64_t value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text) {
-        value = std::min(value * 10 + (*text - '0'), kLimit);
-    }
-    value = negative ? -value : value;
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-        value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+    return text != nullptr ? leadingInteger(text) : 0;
 }
 
 std::int32_t clampToInt32(std::int64_t value) {

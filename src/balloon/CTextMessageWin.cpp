@@ -1,7 +1,6 @@
 #include "balloon/CTextMessageWin.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <limits>
 #include <utility>
@@ -12,6 +11,7 @@
 #include "balloon/BalloonPlacement.h"
 #include "balloon/BalloonText.h"
 #include "balloon/LinkPolicy.h"
+#include "data/TokenCursor.h"
 #include "platform/BalloonWindowFactory.h"
 #include "platform/DebugLog.h"
 #include "xml/MyXML.h"
@@ -27,26 +27,6 @@ constexpr std::int64_t kLongestDisplayMs = std::numeric_limits<std::int32_t>::ma
 std::uint32_t expiryAfter(std::uint32_t now, std::int64_t durationMs) {
     const std::int64_t clamped = std::clamp<std::int64_t>(durationMs, 0, kLongestDisplayMs);
     return now + static_cast<std::uint32_t>(clamped);
-}
-
-// The leading decimal integer of an attribute value, read like atoi (white
-// space, sign, digits, anything after ignored), saturating far beyond any
-// sensible display time.
-std::int64_t leadingInteger(const char* text) {
-    constexpr std::int64_t kLimit = std::int64_t{1} << 40;
-    while (*text != '\0' && std::isspace(static_cast<unsigned char>(*text))) {
-        ++text;
-    }
-    bool negative = false;
-    if (*text == '+' || *text == '-') {
-        negative = *text == '-';
-        ++text;
-    }
-    std::int64_t value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text) {
-        value = std::min(value * 10 + (*text - '0'), kLimit);
-    }
-    return negative ? -value : value;
 }
 
 }  // namespace
@@ -116,7 +96,8 @@ void CTextMessageWin::showSequenceMessage() {
         messageText_ = message->text();
         const char* frames = attributeValue("frame", message);
         const std::int64_t durationMs =
-            frames != nullptr ? leadingInteger(frames) * kSequenceFrameMs : kDefaultSequenceMs;
+            frames != nullptr ? std::int64_t{leadingInteger(frames)} * kSequenceFrameMs
+                              : kDefaultSequenceMs;
         displayTime_ = static_cast<std::int32_t>(std::clamp<std::int64_t>(
             durationMs, std::numeric_limits<std::int32_t>::min(), kLongestDisplayMs));
         expiresAt_ = expiryAfter(services_.clock.nowMs(), durationMs);
