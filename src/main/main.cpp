@@ -38,6 +38,23 @@
 
 namespace {
 
+// What every mode with a viewer needs of the desktop: the settings file, the
+// Wii Remote's HID access, the balloon's windows and fonts, and the link
+// opener.
+struct ViewerBackends {
+    plimbo::platform::FileSettingsRegistry settings{
+        plimbo::platform::FileSettingsRegistry::defaultDirectory()};
+    plimbo::platform::HidapiWiimoteTransport wiimote;
+    plimbo::platform::qt::QtBalloonWindowFactory balloonWindows;
+    plimbo::platform::qt::QtBalloonTextMetrics balloonText;
+    plimbo::platform::qt::QtLinkOpener links;
+
+    plimbo::ViewerServices servicesOn(plimbo::platform::Services& platform) {
+        return plimbo::ViewerServices{platform,       settings,    wiimote,
+                                      balloonWindows, balloonText, links};
+    }
+};
+
 int runCharacter(int argc, char** argv, const plimbo::CommandLine& commandLine) {
     plimbo::platform::qt::preferX11();
     // Qt sees only the program name: every argument is ours.
@@ -49,17 +66,12 @@ int runCharacter(int argc, char** argv, const plimbo::CommandLine& commandLine) 
     std::setlocale(LC_NUMERIC, "C");
 
     plimbo::platform::qt::QtPlatform platform;
-    plimbo::platform::FileSettingsRegistry settings(
-        plimbo::platform::FileSettingsRegistry::defaultDirectory());
-    plimbo::platform::HidapiWiimoteTransport wiimote;
-    plimbo::platform::qt::QtBalloonWindowFactory balloonWindows;
-    plimbo::platform::qt::QtBalloonTextMetrics balloonText;
-    plimbo::platform::qt::QtLinkOpener links;
+    ViewerBackends backends;
     plimbo::platform::openal::OpenAlAudioOutput audio;
     plimbo::platform::CurlHttpClient http;
     plimbo::platform::qt::QtMainWindowFactory windows;
     // The balloon stays above the character's own window.
-    balloonWindows.setOwnerResolver([](plimbo::platform::WindowHandle* owner) -> QWindow* {
+    backends.balloonWindows.setOwnerResolver([](plimbo::platform::WindowHandle* owner) -> QWindow* {
         auto* window = dynamic_cast<plimbo::platform::qt::QtMainWindow*>(owner);
         return window != nullptr && window->widget() != nullptr ? window->widget()->windowHandle()
                                                                 : nullptr;
@@ -71,15 +83,10 @@ int runCharacter(int argc, char** argv, const plimbo::CommandLine& commandLine) 
     plimbo::platform::qt::XdgAutostart autostart;
     plimbo::platform::qt::UnixMailSocket mailSocket;
 
-    plimbo::ViewerServices services{platform.services(),
-                                    settings,
-                                    wiimote,
-                                    balloonWindows,
-                                    balloonText,
-                                    links,
-                                    &audio,
-                                    &http,
-                                    &windows};
+    plimbo::ViewerServices services = backends.servicesOn(platform.services());
+    services.audioOutput = &audio;
+    services.http = &http;
+    services.mainWindows = &windows;
     services.popupMenus = &menus;
     services.trayIcons = &trayIcons;
     services.dialogs = &dialogs;
@@ -126,14 +133,8 @@ int takeCharacterSnapshot(char** argv, const plimbo::CommandLine& commandLine) {
     const plimbo::platform::Services& qt = platform.services();
     plimbo::platform::Services services{qt.clock, qt.wallClock, qt.eventLoop,      qt.random,
                                         messages, qt.screen,    qt.startupProgress};
-    plimbo::platform::FileSettingsRegistry settings(
-        plimbo::platform::FileSettingsRegistry::defaultDirectory());
-    plimbo::platform::HidapiWiimoteTransport wiimote;
-    plimbo::platform::qt::QtBalloonWindowFactory balloonWindows;
-    plimbo::platform::qt::QtBalloonTextMetrics balloonText;
-    plimbo::platform::qt::QtLinkOpener links;
-    plimbo::PlimboViewer viewer(
-        plimbo::ViewerServices{services, settings, wiimote, balloonWindows, balloonText, links});
+    ViewerBackends backends;
+    plimbo::PlimboViewer viewer(backends.servicesOn(services));
 
     plimbo::DataFileReader reader;
     if (!plimbo::loadCharacterData(reader, commandLine.dataFilePath, viewer, messages)) {
