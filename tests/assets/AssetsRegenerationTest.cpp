@@ -9,17 +9,13 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include "support/ReadFile.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using plimbo::testing::readFile;
 
 std::set<std::string> fileNames(const fs::path& folder) {
     std::set<std::string> names;

@@ -16,6 +16,7 @@
 #include "data/CharacterLoad.h"
 #include "data/DataFileReader.h"
 #include "support/FakePlatform.h"
+#include "support/ReadFile.h"
 #include "support/TestViewer.h"
 #include "xml/MyInternetClass2.h"
 #include "xml/XmlLookup.h"
@@ -27,12 +28,7 @@ namespace fs = std::filesystem;
 
 const fs::path kFolder = fs::path(PLIMBO_SOURCE_DIR) / "assets" / "default";
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using plimbo::testing::readFile;
 
 // The character's files name each other relative to its folder, as the
 // program sees them when it runs there.

@@ -20,6 +20,7 @@
 #include "data/DataFileScrambler.h"
 #include "render/TgaReader.h"
 #include "sound/Descramble.h"
+#include "support/ReadFile.h"
 
 namespace {
 
@@ -29,12 +30,7 @@ using plimbo::assets::CurveText;
 
 const fs::path kFolder = fs::path(PLIMBO_SOURCE_DIR) / "assets" / "default";
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using plimbo::testing::readFile;
 
 int integer(const std::vector<std::string>& values, std::size_t i) {
     return i < values.size() ? std::atoi(values[i].c_str()) : -1;

@@ -14,6 +14,7 @@
 #include "data/DataFileReader.h"
 #include "data/DataFileScrambler.h"
 #include "support/FakePlatform.h"
+#include "support/ReadFile.h"
 #include "support/TestViewer.h"
 
 namespace plimbo {
@@ -21,12 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+using plimbo::testing::readFile;
 
 const fs::path kFixtures = fs::path(PLIMBO_SOURCE_DIR) / "tests" / "fixtures";
 
