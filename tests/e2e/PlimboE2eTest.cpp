@@ -534,10 +534,26 @@ TEST_F(PlimboE2eTest, OverAnotherWindowItDragsTurnsAndLetsClicksThrough) {
         shot = before;
         const auto body = bodyBounds(before);
         ASSERT_TRUE(body);
-        // On the plate's rim, which plays no action when pressed.
-        const Point rim{body->x + body->width / 10, body->y + body->height - body->height / 10};
-        ASSERT_TRUE(isCovered(rim.x, rim.y));
-        ASSERT_TRUE(drag(rim, 3, 90, 0, 9));
+        // On the plate's rim, which plays no action when pressed: covered
+        // pixels low in the left third of the body. The body may be only
+        // the plate, when an action has lifted the character off it.
+        std::optional<Point> rim;
+        for (int y = body->y + body->height - 3; y > body->y + body->height * 3 / 4 && !rim; --y) {
+            for (int x = body->x + 2; x < body->x + body->width / 3 && !rim; ++x) {
+                bool all = true;
+                for (int dy = -2; dy <= 2 && all; ++dy) {
+                    for (int dx = -2; dx <= 2 && all; ++dx) {
+                        all = isCovered(x + dx, y + dy) && !underBalloon(x + dx, y + dy);
+                    }
+                }
+                if (all) {
+                    rim = Point{x, y};
+                }
+            }
+        }
+        ASSERT_TRUE(rim) << "no plate rim in " << body->x << "," << body->y << " " << body->width
+                         << "x" << body->height;
+        ASSERT_TRUE(drag(*rim, 3, 90, 0, 9));
         const int bodyPixels = body->width * body->height;
         EXPECT_TRUE(waitUntil([&] { return differences(before, takeShot()) > bodyPixels / 10; }))
             << "the picture did not turn";
