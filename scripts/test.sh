@@ -58,7 +58,14 @@ run_ctest build/release
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 "$root/scripts/build.sh" asan -DPLIMBO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1" \
+# intercept_tls_get_addr=0: GCC 12's runtime guesses the bounds of a dynamic
+# TLS block from a glibc 2.19 header when the block starts 16 bytes into a
+# page; with today's glibc that "header" is the allocator's own chunk header,
+# and the leak scan at exit then reads a wild range and dies ("Tracer caught
+# signal 11"). Where a block lands depends on the working folder, so the
+# tests that load Mesa passed in one checkout and crashed in another. Static
+# TLS, where our own thread-locals live, is still scanned.
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:intercept_tls_get_addr=0" \
   UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
   run_ctest build/asan
 
