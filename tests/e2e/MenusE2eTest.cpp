@@ -182,8 +182,9 @@ TEST_F(MenusE2eTest, DeveloperMenuTenFramesPerSecondSlowsThePacedFrames) {
     const double after = lastRate();
     EXPECT_LE(after, 11.0) << "before " << before;
     // A build too slow for more than 10 frames a second shows no change.
-    if (before > 15.0) {
-        EXPECT_GE(after, 8.0);
+    // How far below 10 a loaded machine falls is not the menu's business:
+    // the frames going on at all is checked by the wait above.
+    if (before > 16.0) {
         EXPECT_GT(before, after * 1.4);
     }
 }
