@@ -31,6 +31,7 @@
 #include "platform/qt/QtTemplateDialog.h"
 #include "platform/qt/QtTrayIcons.h"
 #include "platform/qt/UnixMailSocket.h"
+#include "platform/qt/UnscaledApplication.h"
 #include "platform/qt/XRandrDisplayModes.h"
 #include "platform/qt/XdgAutostart.h"
 #include "render/Snapshot.h"
@@ -59,7 +60,7 @@ int runCharacter(int argc, char** argv, const plimbo::CommandLine& commandLine) 
     plimbo::platform::qt::preferX11();
     // Qt sees only the program name: every argument is ours.
     int qtArgc = 1;
-    QApplication application(qtArgc, argv);
+    const auto application = plimbo::platform::qt::makeUnscaledApplication(qtArgc, argv);
     (void)argc;
     QApplication::setQuitOnLastWindowClosed(false);
     // Qt adopts the user's locale; numbers in files and dumps keep the "C" form.
@@ -125,7 +126,7 @@ int takeCharacterSnapshot(char** argv, const plimbo::CommandLine& commandLine) {
     // lines on the standard error stream.
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     int qtArgc = 1;
-    QApplication application(qtArgc, argv);
+    const auto application = plimbo::platform::qt::makeUnscaledApplication(qtArgc, argv);
     std::setlocale(LC_NUMERIC, "C");
 
     plimbo::platform::qt::QtPlatform platform;

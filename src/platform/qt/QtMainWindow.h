@@ -22,9 +22,9 @@ namespace plimbo::platform::qt {
 
 class QtMainWindowWidget;
 
-// FIXME: frames are taken as device pixels at a device pixel ratio of 1; on
-// a scaled screen (QT_SCALE_FACTOR, fractional scaling) the picture and its
-// region would have to be sized to the ratio as well.
+// Frames, places and sizes are device pixels: the program's QApplication
+// runs without Qt's high-DPI scaling (makeUnscaledApplication), so the
+// widget's pixels are the screen's.
 class QtMainWindow final : public MainWindow {
   public:
     // Milliseconds between two looks at whether a compositing manager runs.
