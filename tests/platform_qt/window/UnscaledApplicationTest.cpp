@@ -62,13 +62,8 @@ TEST(UnscaledApplication, WindowsMeasureInDevicePixelsAndTheUsersSettingsStay) {
     EXPECT_EQ(variable("QT_SCREEN_SCALE_FACTORS"), "(unset)");
 
     NullListener listener;
-    MainWindowOptions options;
-    options.title = "Plimbo";
-    options.className = "mayaviewer";
-    options.x = 10;
-    options.y = 20;
-    options.width = 240;
-    options.height = 320;
+    const MainWindowOptions options{
+        .title = "Plimbo", .className = "mayaviewer", .x = 0, .y = 0, .width = 240, .height = 320};
     QtMainWindow window(options, listener, QtWindowTransparency::Composited);
     EXPECT_DOUBLE_EQ(window.widget()->devicePixelRatioF(), 1.0);
     // A frame's pixels are the window's pixels.
