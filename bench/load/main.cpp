@@ -19,9 +19,9 @@
 
 #include <tiny_obj_loader.h>
 
-#include "data/CharacterLoad.h"
 #include "data/DataFileReader.h"
 #include "data/DataFileScrambler.h"
+#include "grammar/CharacterLoad.h"
 #include "platform/MessageBox.h"
 #include "support/TestViewer.h"
 

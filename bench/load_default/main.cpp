@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "CountingAudioOutput.h"
-#include "data/CharacterLoad.h"
 #include "data/DataFileReader.h"
+#include "grammar/CharacterLoad.h"
 #include "support/FakePlatform.h"
 #include "support/TestViewer.h"
 

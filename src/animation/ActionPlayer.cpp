@@ -8,11 +8,11 @@
 #include "animation/AnimationManager.h"
 #include "animation/FeedItems.h"
 #include "animation/MessageClockText.h"
-#include "app/PlimboViewerIF.h"
 #include "balloon/CTextMessageWin.h"
 #include "data/TokenCursor.h"
 #include "scene/CharacterModel.h"
 #include "sound/SoundBank.h"
+#include "viewer/PlimboViewerIF.h"
 #include "xml/MyXML.h"
 #include "xml/XmlLookup.h"
 

@@ -6,8 +6,8 @@
 
 #include <cstdio>
 
-#include "app/ViewControl.h"
 #include "scene/CharacterModel.h"
+#include "viewer/ViewControl.h"
 
 namespace plimbo {
 

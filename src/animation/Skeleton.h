@@ -8,11 +8,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/ViewControl.h"
 #include "math/Matrix4.h"
 #include "scene/CharacterModel.h"
 #include "scene/JOINT.h"
 #include "scene/MAYANODE.h"
+#include "viewer/ViewControl.h"
 
 namespace plimbo {
 

@@ -1,6 +1,6 @@
 #include "app/Dialog.h"
 
-#include "app/Decimal.h"
+#include "viewer/Decimal.h"
 #include "xml/CodePageConversion.h"
 
 namespace plimbo {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/Decimal.h"
+#include "viewer/Decimal.h"
 
 namespace plimbo {
 namespace {

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "app/ViewControl.h"
 #include "platform/MainWindowGeometry.h"
 #include "platform/Random.h"
+#include "viewer/ViewControl.h"
 
 namespace plimbo {
 

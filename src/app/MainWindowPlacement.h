@@ -3,9 +3,9 @@
 // the window is larger than the screen).
 #pragma once
 
-#include "app/ViewerGeometry.h"
-#include "app/ViewerSettings.h"
 #include "platform/MainWindow.h"
+#include "viewer/ViewerGeometry.h"
+#include "viewer/ViewerSettings.h"
 
 namespace plimbo {
 

@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "app/MouseState.h"
 #include "app/RunState.h"
-#include "app/ViewControl.h"
-#include "app/ViewerGeometry.h"
+#include "viewer/MouseState.h"
+#include "viewer/ViewControl.h"
+#include "viewer/ViewerGeometry.h"
 
 namespace plimbo {
 

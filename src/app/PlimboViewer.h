@@ -21,9 +21,7 @@
 #include "app/FramePacer.h"
 #include "app/MainWindowEvents.h"
 #include "app/MainWindowHost.h"
-#include "app/MouseState.h"
 #include "app/MyDropTarget.h"
-#include "app/PlimboViewerIF.h"
 #include "app/RunState.h"
 #include "app/ViewerServices.h"
 #include "app/WiimoteDialog.h"
@@ -41,6 +39,8 @@
 #include "render/context/AntialiasMode.h"
 #include "resources/ResourceIds.h"
 #include "sound/SoundBank.h"
+#include "viewer/MouseState.h"
+#include "viewer/PlimboViewerIF.h"
 #include "wii/WiiRemoteControl.h"
 
 namespace plimbo {

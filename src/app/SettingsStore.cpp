@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/Decimal.h"
+#include "viewer/Decimal.h"
 
 namespace plimbo {
 namespace {

@@ -2,9 +2,9 @@
 // and the save and delete commands that ask before they touch the store.
 #pragma once
 
-#include "app/ViewerSettings.h"
 #include "platform/MessageBox.h"
 #include "platform/SettingsRegistry.h"
+#include "viewer/ViewerSettings.h"
 
 namespace plimbo {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "app/Decimal.h"
 #include "resources/WiimoteDialogTemplate.h"
+#include "viewer/Decimal.h"
 
 namespace plimbo {
 namespace {

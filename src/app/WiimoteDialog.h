@@ -6,8 +6,8 @@
 #pragma once
 
 #include "app/Dialog.h"
-#include "app/ViewerGeometry.h"
-#include "app/ViewerSettings.h"
+#include "viewer/ViewerGeometry.h"
+#include "viewer/ViewerSettings.h"
 #include "wii/WiiRemoteControlParamIF.h"
 
 namespace plimbo {

@@ -3,7 +3,7 @@
 // window's top edge, never above the screen's first row.
 #pragma once
 
-#include "app/ViewerGeometry.h"
+#include "viewer/ViewerGeometry.h"
 
 namespace plimbo {
 

@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/PlimboViewerIF.h"
 #include "balloon/BalloonLayout.h"
 #include "balloon/BalloonPlacement.h"
 #include "balloon/BalloonText.h"
@@ -14,6 +13,7 @@
 #include "data/TokenCursor.h"
 #include "platform/BalloonWindowFactory.h"
 #include "platform/DebugLog.h"
+#include "viewer/PlimboViewerIF.h"
 #include "xml/MyXML.h"
 #include "xml/XmlLookup.h"
 

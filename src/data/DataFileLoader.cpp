@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <iostream>
 
-#include "app/PlimboViewerIF.h"
 #include "data/DataFileInterpreter.h"
 #include "data/DataFileMode.h"
 #include "data/DataFileReader.h"
 #include "data/MYERRORCODE.h"
 #include "platform/WindowHandle.h"
+#include "viewer/PlimboViewerIF.h"
 
 namespace plimbo {
 namespace {

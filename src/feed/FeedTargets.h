@@ -5,9 +5,9 @@
 #pragma once
 
 #include "animation/AnimationManager.h"
-#include "app/ViewControl.h"
 #include "platform/MessageBox.h"
 #include "scene/CharacterModel.h"
+#include "viewer/ViewControl.h"
 
 namespace plimbo {
 

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "app/ViewControl.h"
 #include "scene/CharacterModel.h"
 #include "scene/JOINT.h"
 #include "scene/JointNode.h"
+#include "viewer/ViewControl.h"
 
 namespace plimbo {
 

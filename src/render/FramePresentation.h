@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "app/MouseState.h"
-#include "app/ViewerSettings.h"
 #include "platform/FramePresenter.h"
 #include "render/SceneState.h"
+#include "viewer/MouseState.h"
+#include "viewer/ViewerSettings.h"
 
 namespace plimbo {
 

@@ -8,10 +8,10 @@
 
 #include <cstdint>
 
-#include "app/MouseState.h"
 #include "render/DrawMode.h"
 #include "render/FrameServices.h"
 #include "render/SceneState.h"
+#include "viewer/MouseState.h"
 
 namespace plimbo {
 

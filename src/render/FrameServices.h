@@ -4,13 +4,13 @@
 // follow, no window to present to.
 #pragma once
 
-#include "app/MouseState.h"
-#include "app/ViewerSettings.h"
 #include "platform/FramePresenter.h"
 #include "render/ActionPlayerIF.h"
 #include "render/HeadTrackerIF.h"
 #include "render/MouseFollowIF.h"
 #include "sound/SoundBank.h"
+#include "viewer/MouseState.h"
+#include "viewer/ViewerSettings.h"
 
 namespace plimbo {
 

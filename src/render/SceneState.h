@@ -8,13 +8,13 @@
 #include <cstdint>
 
 #include "animation/AnimationManager.h"
-#include "app/ViewControl.h"
-#include "app/ViewerGeometry.h"
 #include "render/DeformWorkspace.h"
 #include "render/GlContextRecord.h"
 #include "render/TextureUpload.h"
 #include "scene/CharacterModel.h"
 #include "scene/FloatColor.h"
+#include "viewer/ViewControl.h"
+#include "viewer/ViewerGeometry.h"
 
 namespace plimbo {
 

@@ -6,9 +6,9 @@
 #include <array>
 #include <cstddef>
 
-#include "app/ViewerSettings.h"
 #include "platform/MessageBox.h"
 #include "platform/WiimoteTransport.h"
+#include "viewer/ViewerSettings.h"
 #include "wii/WiiRemoteControlParamIF.h"
 #include "wii/WiimoteDevice.h"
 #include "wii/WiimoteTimer.h"

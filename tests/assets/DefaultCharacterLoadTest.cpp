@@ -13,8 +13,8 @@
 #include <string>
 
 #include "CountingAudioOutput.h"
-#include "data/CharacterLoad.h"
 #include "data/DataFileReader.h"
+#include "grammar/CharacterLoad.h"
 #include "support/FakePlatform.h"
 #include "support/ReadFile.h"
 #include "support/TestViewer.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "data/CharacterLoad.h"
 #include "data/DataFileReader.h"
+#include "grammar/CharacterLoad.h"
 #include "render/HeadTrackerIF.h"
 #include "render/SceneViewer.h"
 #include "render/Snapshot.h"

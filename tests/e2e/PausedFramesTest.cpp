@@ -15,8 +15,8 @@
 
 #include "app/PlimboViewer.h"
 #include "app_commands/CommandTestViewer.h"
-#include "data/CharacterLoad.h"
 #include "data/DataFileReader.h"
+#include "grammar/CharacterLoad.h"
 #include "render/RenderContext.h"
 #include "render/context/PixelFormatProbe.h"
 

@@ -17,13 +17,13 @@
 #include <vector>
 
 #include "animation/AnimationManager.h"
-#include "app/ViewControl.h"
 #include "feed/FeedSettings.h"
 #include "feed/FeedTargets.h"
 #include "feed/MyInternetClass.h"
 #include "platform/HttpClient.h"
 #include "scene/CharacterModel.h"
 #include "support/FakePlatform.h"
+#include "viewer/ViewControl.h"
 
 namespace plimbo::testing {
 

@@ -9,8 +9,8 @@
 
 #include "ImageCompare.h"
 #include "SceneViewer.h"
-#include "data/CharacterLoad.h"
 #include "data/DataFileReader.h"
+#include "grammar/CharacterLoad.h"
 #include "render/Snapshot.h"
 #include "support/FakePlatform.h"
 

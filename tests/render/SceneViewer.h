@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/PlimboViewerIF.h"
 #include "render/SceneState.h"
 #include "sound/SoundBank.h"
+#include "viewer/PlimboViewerIF.h"
 
 namespace plimbo::test {
 

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <span>
 
-#include "data/DataFileGrammar.h"
 #include "data/DataFileLoader.h"
 #include "data/DataFileReader.h"
+#include "grammar/DataFileGrammar.h"
 #include "platform/MessageBox.h"
 #include "support/TestViewer.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "data/MessageTable.h"
+#include "grammar/MessageTable.h"
 #include "platform/MessageBox.h"
 #include "support/TestViewer.h"
 

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "animation/AnimationManager.h"
-#include "app/PlimboViewerIF.h"
 #include "platform/WindowHandle.h"
 #include "scene/CharacterModel.h"
 #include "sound/SoundBank.h"
+#include "viewer/PlimboViewerIF.h"
 
 namespace plimbo::testing {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/PlimboViewerIF.h"
 #include "platform/BalloonTextMetrics.h"
 #include "platform/BalloonWindowFactory.h"
 #include "platform/LinkOpener.h"
+#include "viewer/PlimboViewerIF.h"
 
 namespace plimbo::testing {
 

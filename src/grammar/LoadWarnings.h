@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "data/LoadWarning.h"
+#include "grammar/LoadWarning.h"
 
 namespace plimbo {
 

@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "animation/AnimationManager.h"
-#include "app/PlimboViewerIF.h"
-#include "data/CurveBaker.h"
-#include "data/LoadLimits.h"
-#include "data/LoadWarnings.h"
-#include "data/ParseContext.h"
-#include "data/ParseState.h"
-#include "data/SoundList.h"
+#include "grammar/CurveBaker.h"
+#include "grammar/LoadLimits.h"
+#include "grammar/LoadWarnings.h"
+#include "grammar/ParseContext.h"
+#include "grammar/ParseState.h"
+#include "grammar/SoundList.h"
 #include "scene/CharacterModel.h"
+#include "viewer/PlimboViewerIF.h"
 
 namespace plimbo {
 

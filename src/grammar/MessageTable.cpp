@@ -1,4 +1,4 @@
-#include "data/MessageTable.h"
+#include "grammar/MessageTable.h"
 
 #include <sys/stat.h>
 
@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "animation/AnimationManager.h"
-#include "app/PlimboViewerIF.h"
 #include "data/TokenCursor.h"
 #include "platform/MessageBox.h"
+#include "viewer/PlimboViewerIF.h"
 
 namespace plimbo {
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "app/ViewControl.h"
-#include "app/ViewerGeometry.h"
-#include "app/ViewerSettings.h"
+#include "viewer/ViewControl.h"
+#include "viewer/ViewerGeometry.h"
+#include "viewer/ViewerSettings.h"
 
 namespace plimbo::platform {
 class WindowHandle;

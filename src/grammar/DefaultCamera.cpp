@@ -1,4 +1,4 @@
-#include "data/DefaultCamera.h"
+#include "grammar/DefaultCamera.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The pass that ends a load: geometry defaults, skinned normals, re-centring,
 // baking, the checks that keep the deformation inside its lists, sounds,
 // message tables, the default camera and the viewer updates.
-#include "data/LoadFinalisation.h"
+#include "grammar/LoadFinalisation.h"
 
 #include <unistd.h>
 
@@ -14,7 +14,7 @@
 
 #include "LoadHarness.h"
 #include "TinySound.h"
-#include "data/DefaultCamera.h"
+#include "grammar/DefaultCamera.h"
 #include "math/Angle.h"
 
 namespace plimbo {

@@ -1,6 +1,6 @@
 // The top level of the data-file language: section keywords and their
 // nodes, the indentation rule, global keys and the parse states.
-#include "data/DataFileGrammar.h"
+#include "grammar/DataFileGrammar.h"
 
 #include <gtest/gtest.h>
 

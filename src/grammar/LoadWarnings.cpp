@@ -1,4 +1,4 @@
-#include "data/LoadWarnings.h"
+#include "grammar/LoadWarnings.h"
 
 #include <cstdarg>
 

@@ -1,4 +1,4 @@
-#include "data/FaceCorner.h"
+#include "grammar/FaceCorner.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,11 +1,11 @@
-#include "data/LoadFinalisation.h"
+#include "grammar/LoadFinalisation.h"
 
 #include <cmath>
 #include <limits>
 
-#include "data/DefaultCamera.h"
-#include "data/LoadSession.h"
-#include "data/MessageTable.h"
+#include "grammar/DefaultCamera.h"
+#include "grammar/LoadSession.h"
+#include "grammar/MessageTable.h"
 #include "platform/WindowHandle.h"
 #include "scene/ElementAt.h"
 #include "sound/SoundBank.h"

@@ -1,6 +1,6 @@
-#include "data/CurveBaker.h"
+#include "grammar/CurveBaker.h"
 
-#include "data/LoadWarnings.h"
+#include "grammar/LoadWarnings.h"
 
 namespace plimbo {
 

@@ -1,6 +1,6 @@
 // Message tables: the greeting, messages attached to actions, comments, the
 // line-break rule, the report of undefined actions and the file limits.
-#include "data/MessageTable.h"
+#include "grammar/MessageTable.h"
 
 #include <unistd.h>
 

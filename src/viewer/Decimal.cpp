@@ -1,4 +1,4 @@
-#include "app/Decimal.h"
+#include "viewer/Decimal.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,12 @@
-#include "data/DataFileGrammar.h"
+#include "grammar/DataFileGrammar.h"
 
 #include <algorithm>
 #include <memory>
 #include <utility>
 
 #include "data/DataFileReader.h"
-#include "data/LoadFinalisation.h"
-#include "data/NodeAttributes.h"
+#include "grammar/LoadFinalisation.h"
+#include "grammar/NodeAttributes.h"
 
 namespace plimbo {
 

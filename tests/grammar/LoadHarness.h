@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "data/DataFileGrammar.h"
 #include "data/DataFileLoader.h"
 #include "data/DataFileReader.h"
+#include "grammar/DataFileGrammar.h"
 #include "support/FakePlatform.h"
 #include "support/TestViewer.h"
 

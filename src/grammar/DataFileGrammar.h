@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "data/DataFileInterpreter.h"
-#include "data/LoadLimits.h"
-#include "data/LoadSession.h"
+#include "grammar/LoadLimits.h"
+#include "grammar/LoadSession.h"
 
 namespace plimbo {
 

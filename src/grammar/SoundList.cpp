@@ -1,4 +1,4 @@
-#include "data/SoundList.h"
+#include "grammar/SoundList.h"
 
 #include <limits>
 #include <utility>

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "TinySound.h"
-#include "data/CharacterLoad.h"
 #include "data/DataFileReader.h"
 #include "data/DataFileScrambler.h"
+#include "grammar/CharacterLoad.h"
 #include "support/FakePlatform.h"
 #include "support/ReadFile.h"
 #include "support/TestViewer.h"

@@ -1,12 +1,12 @@
-#include "data/NodeAttributes.h"
+#include "grammar/NodeAttributes.h"
 
 #include <algorithm>
 #include <memory>
 #include <string_view>
 #include <utility>
 
-#include "data/FaceCorner.h"
-#include "data/LoadSession.h"
+#include "grammar/FaceCorner.h"
+#include "grammar/LoadSession.h"
 #include "math/Angle.h"
 #include "scene/CurveReader.h"
 #include "scene/ElementAt.h"

@@ -1,6 +1,6 @@
 // Attribute lines per parse state: what each keyword reads and which record
 // field it sets, with its conversion.
-#include "data/NodeAttributes.h"
+#include "grammar/NodeAttributes.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "LoadHarness.h"
-#include "data/FaceCorner.h"
+#include "grammar/FaceCorner.h"
 #include "math/Angle.h"
 
 namespace plimbo {

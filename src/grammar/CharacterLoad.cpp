@@ -1,7 +1,7 @@
-#include "data/CharacterLoad.h"
+#include "grammar/CharacterLoad.h"
 
-#include "data/DataFileGrammar.h"
 #include "data/DataFileLoader.h"
+#include "grammar/DataFileGrammar.h"
 
 namespace plimbo {
 
