@@ -1,5 +1,7 @@
 #include "animation/AnimationManager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "scene/FrameNumber.h"
@@ -36,17 +38,34 @@ bool AnimationManager::startAction(std::int32_t index, std::uint32_t nowMs) {
 void AnimationManager::resetClock(std::uint32_t nowMs) {
     startStamp = nowMs;
     pausedTotal = 0;
-    pauseStart = 0;
+    // A clock restarted while time stands still stays still: its pause begins
+    // now, not at stamp 0, so resuming does not count a pause that never was.
+    pauseStart = paused ? nowMs : 0;
 }
 
 void AnimationManager::pauseClock(std::uint32_t nowMs) {
+    if (paused) {
+        return;  // stopping twice keeps the first stop's moment
+    }
     paused = true;
     pauseStart = nowMs;
 }
 
 void AnimationManager::resumeClock(std::uint32_t nowMs) {
+    const double shown = frame;
+    if (paused) {
+        pausedTotal += nowMs - pauseStart;
+    }
     paused = false;
-    pausedTotal += nowMs - pauseStart;
+    updateClock(nowMs);
+    if (roundFrame(frame) != roundFrame(shown)) {
+        // The frame on screen was moved while time stood still (rewound,
+        // stepped, or another action started): time goes on from there.
+        const double offset = std::max(0.0, shown - startFrame) * kFrameMilliseconds;
+        startStamp = nowMs - static_cast<std::uint32_t>(std::llround(offset));
+        pausedTotal = 0;
+        updateClock(nowMs);
+    }
 }
 
 std::int32_t AnimationManager::integerFrame() const {

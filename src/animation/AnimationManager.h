@@ -36,12 +36,15 @@ class AnimationManager {
     // the index is outside the table.
     bool startAction(std::int32_t index, std::uint32_t nowMs);
 
-    // Restarts the clock at nowMs with no paused time.
+    // Restarts the clock at nowMs with no paused time; while paused, the
+    // restarted clock stands at its start frame until resumed.
     void resetClock(std::uint32_t nowMs);
 
     // The clock part of stopping and resuming time: pausing freezes the frame
-    // where it is, resuming adds the pause to pausedTotal so the animation
-    // continues from that frame.
+    // where it is (pausing again changes nothing), resuming adds the pause to
+    // pausedTotal so the animation continues from that frame. When the frame
+    // was set while stopped (rewound, stepped, a new action), resuming
+    // continues from the frame set.
     void pauseClock(std::uint32_t nowMs);
     void resumeClock(std::uint32_t nowMs);
 

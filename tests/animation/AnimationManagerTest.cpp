@@ -71,6 +71,56 @@ TEST_F(Clock, APauseFreezesTheFrameAndResumingContinuesFromIt) {
     EXPECT_DOUBLE_EQ(frameAt(kT0 + 9000), 130.0);
 }
 
+// Resuming used to count a pause from stamp 0 when the clock had been
+// restarted or the frame set while stopped, and jumped to the action's end.
+TEST_F(Clock, ResumingContinuesFromTheFrameOnScreen) {
+    manager.actions[5].startFrame = 300;
+    manager.actions[5].endFrame = 400;
+    struct Case {
+        const char* what;
+        void (*whileStopped)(AnimationManager&);
+        bool pauseFirst;
+        double shown;                    // the frame on screen when time resumes
+        bool clockKeepsTheFrame = true;  // false: the frame was set by hand
+    };
+    const Case cases[] = {
+        {"stop, then resume", [](AnimationManager&) {}, true, 130.0},
+        {"rewind without a pause ('q')", [](AnimationManager& m) { m.frame = m.startFrame; }, false,
+         100.0},
+        {"rewind while stopped", [](AnimationManager& m) { m.frame = m.startFrame; }, true, 100.0,
+         false},
+        {"step while stopped", [](AnimationManager& m) { m.frame = 150.0; }, true, 150.0, false},
+        {"a pick while stopped",
+         [](AnimationManager& m) { ASSERT_TRUE(m.startAction(5, kT0 + 2000)); }, true, 300.0},
+        {"a sequence while stopped",
+         [](AnimationManager& m) {
+             m.startFrame = 320;
+             m.endFrame = 380;
+             m.frame = 320;
+             m.resetClock(kT0 + 2000);
+         },
+         true, 320.0},
+        {"stop twice", [](AnimationManager& m) { m.pauseClock(kT0 + 3000); }, true, 130.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(manager.startAction(3, kT0));
+        if (c.pauseFirst) {
+            manager.updateClock(kT0 + 1000);
+            manager.pauseClock(kT0 + 1000);
+        }
+        c.whileStopped(manager);
+        if (manager.paused && c.clockKeepsTheFrame) {
+            // The stopped clock itself stands at the frame on screen.
+            EXPECT_DOUBLE_EQ(frameAt(kT0 + 4000), c.shown);
+        }
+        manager.resumeClock(kT0 + 5000);
+        EXPECT_FALSE(manager.paused);
+        EXPECT_NEAR(frameAt(kT0 + 5000), c.shown, 0.05);
+        EXPECT_NEAR(frameAt(kT0 + 6000), c.shown + 30.0, 0.05);
+    }
+}
+
 TEST_F(Clock, TheMillisecondStampMayWrapAround) {
     manager.resetClock(0xFFFFFC18u);  // one second before the wrap
     EXPECT_DOUBLE_EQ(frameAt(1000), 160.0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "CommandTestViewer.h"
 #include "app/DisplaySizes.h"
@@ -102,6 +103,60 @@ TEST_F(ViewerCommandsTest, StopTimeTwicePausesAndResumesTheClockAndTheSound) {
     EXPECT_FALSE(animation.paused);
     EXPECT_EQ(animation.pausedTotal, 700u);
     EXPECT_EQ(sounds, (std::vector<std::string>{"stop", "play"}));
+}
+
+// Resuming after 'q', or after a pick while stopped, counted a pause from
+// stamp 0 and jumped to the action's end (and so to the next action).
+TEST_F(ViewerCommandsTest, ResumingTimeContinuesFromTheFrameOnScreen) {
+    AnimationManager& animation = viewer().sceneState.animation;
+    animation.actions[0].startFrame = 100;
+    animation.actions[0].endFrame = 400;
+    animation.actions[5].startFrame = 500;
+    animation.actions[5].endFrame = 800;
+    platform::MainWindowListener& keys = viewer().windowListener();
+    const auto frameIn = [&](std::uint32_t ms) {
+        test.platform.clock.advance(ms);
+        animation.updateClock(test.platform.clock.nowMs());
+        return animation.integerFrame();
+    };
+    const auto start = [&](std::int32_t action) {
+        ASSERT_TRUE(animation.startAction(action, test.platform.clock.nowMs()));
+        viewer().sceneState.viewControl.playing = true;
+    };
+
+    {
+        SCOPED_TRACE("space after q");
+        start(0);
+        EXPECT_EQ(frameIn(2000), 160);
+        keys.characterTyped(U'q');
+        test.platform.clock.advance(3000);
+        keys.characterTyped(U' ');
+        EXPECT_EQ(frameIn(0), 100);
+        EXPECT_EQ(frameIn(1000), 130);
+    }
+    {
+        SCOPED_TRACE("Stop, a pick, Play");
+        start(0);
+        EXPECT_EQ(frameIn(1000), 130);
+        choose(113);
+        test.platform.clock.advance(2000);
+        viewer().actionPlayer.playAction(std::nullopt, 5, "head");
+        test.platform.clock.advance(2000);
+        choose(113);
+        EXPECT_EQ(frameIn(0), 500);
+        EXPECT_EQ(frameIn(1000), 530);
+    }
+    {
+        SCOPED_TRACE("Stop, a pick, space");
+        start(0);
+        EXPECT_EQ(frameIn(1000), 130);
+        keys.characterTyped(U' ');
+        viewer().actionPlayer.playAction(std::nullopt, 5, "head");
+        test.platform.clock.advance(5000);
+        keys.characterTyped(U' ');
+        EXPECT_EQ(frameIn(0), 500);
+        EXPECT_EQ(frameIn(1000), 530);
+    }
 }
 
 TEST_F(ViewerCommandsTest, QuietStopsAndRewindsAndUnquietPlaysFromTheStart) {
