@@ -296,7 +296,15 @@ void ActionPlayer::startOpeningAction() {
     }
     const bool hasOpening = static_cast<std::size_t>(kOpeningAction) < animation.actions.size() &&
                             animation.actions[kOpeningAction].endFrame > 0;
-    playAction(std::nullopt, hasOpening ? kOpeningAction : 0, std::nullopt);
+    const std::int32_t opening = hasOpening ? kOpeningAction : 0;
+    const bool greets = !viewer_.pendingMessage().empty();
+    playAction(std::nullopt, opening, std::nullopt);
+    if (greets) {
+        // The greeting took that call without starting anything; the opening
+        // action still starts with this window, not after whatever stretch
+        // the clock happened to hold.
+        playAction(std::nullopt, opening, std::nullopt);
+    }
 }
 
 }  // namespace plimbo

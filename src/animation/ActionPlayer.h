@@ -47,7 +47,8 @@ class ActionPlayer {
                     std::optional<std::string_view> pickName);
 
     // At each window build: action 99 when it has frames, else action 0;
-    // nothing while action 0 has none.
+    // nothing while action 0 has none. A pending greeting is shown and the
+    // action still starts in the same call.
     void startOpeningAction();
 
     // The first direct child named "sequence" of the first "plimbo" element

@@ -566,5 +566,35 @@ TEST_F(ActionPlayerTest, OpeningActionIs99WhenItHasFrames) {
     }
 }
 
+// At the first start with a greeting, the greeting used the only call: the
+// opening action never started and the first frame was the timeline's last.
+TEST_F(ActionPlayerTest, OpeningActionStartsTogetherWithTheGreeting) {
+    for (const std::int32_t action99End : {20, 0}) {
+        SCOPED_TRACE(action99End);
+        const std::int32_t opening = action99End > 0 ? 99 : 0;
+        animation.actions[99].startFrame = 12;
+        animation.actions[99].endFrame = action99End;
+        // As a load leaves the clock: the whole timeline, started long ago.
+        animation.startFrame = 0;
+        animation.endFrame = 999;
+        animation.resetClock(0);
+        viewer.pending = "Welcome";
+        viewer.pendingSeconds = 5;
+        platform.clock.now = 10'000;
+        windows.state.pictures.clear();
+        const std::int32_t before = animation.actions[static_cast<std::size_t>(opening)].playCount;
+
+        player.startOpeningAction();
+        EXPECT_EQ(shown(), std::vector<std::string>{"Welcome"});
+        EXPECT_TRUE(viewer.pending.empty());
+        EXPECT_EQ(animation.actions[static_cast<std::size_t>(opening)].playCount, before + 1);
+        const std::int32_t start = animation.actions[static_cast<std::size_t>(opening)].startFrame;
+        animation.updateClock(platform.clock.now);
+        EXPECT_EQ(animation.integerFrame(), start) << "the first frame drawn";
+        EXPECT_EQ(animation.endFrame,
+                  animation.actions[static_cast<std::size_t>(opening)].endFrame);
+    }
+}
+
 }  // namespace
 }  // namespace plimbo
