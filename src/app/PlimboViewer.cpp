@@ -8,6 +8,7 @@
 #include "data/DataFileReader.h"
 #include "feed/FeedTargets.h"
 #include "grammar/CharacterLoad.h"
+#include "platform/CharacterFileName.h"
 #include "platform/DebugLog.h"
 #include "render/FrameRenderer.h"
 #include "render/FrameServices.h"
@@ -47,7 +48,8 @@ class PlimboViewer::Hooks final : public MainWindowHost,
     // DroppedFileLoader
     bool loadDataFile(const std::string& path) override {
         DataFileReader reader;
-        return loadCharacterData(reader, path, viewer_, viewer_.services.platform.messageBox);
+        return loadCharacterData(reader, platform::findCharacterFile(path), viewer_,
+                                 viewer_.services.platform.messageBox);
     }
     void reloadTextures() override {
         SceneState& scene = viewer_.sceneState;

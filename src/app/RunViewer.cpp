@@ -10,6 +10,7 @@
 #include "app/ViewerTray.h"
 #include "data/DataFileReader.h"
 #include "grammar/CharacterLoad.h"
+#include "platform/CharacterFileName.h"
 #include "platform/DebugLog.h"
 #include "platform/DisplayMode.h"
 #include "platform/MailSocket.h"
@@ -60,7 +61,7 @@ void readMessageXml(PlimboViewer& viewer) {
     MyInternetClass2 reader;
     reader.clearBuffer();
     // A missing file is normal: the tree stays empty.
-    reader.readFile("message.xml");
+    reader.readFile(platform::findCharacterFile("message.xml"));
     MyXML& tree = viewer.sceneState.animation.messageTree;
     if (reader.parseInto(&tree) && platform::debugEnabled()) {
         tree.dump(stderr);

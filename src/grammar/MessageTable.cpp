@@ -7,6 +7,7 @@
 
 #include "animation/AnimationManager.h"
 #include "data/TokenCursor.h"
+#include "platform/CharacterFileName.h"
 #include "platform/MessageBox.h"
 #include "viewer/PlimboViewerIF.h"
 
@@ -115,7 +116,8 @@ bool loadMessageTable(const std::string& path, PlimboViewerIF& viewer,
     struct FileCloser {
         void operator()(std::FILE* file) const { std::fclose(file); }
     };
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    const std::unique_ptr<std::FILE, FileCloser> file(
+        std::fopen(platform::findCharacterFile(path).c_str(), "rb"));
     struct stat status {};
     if (file == nullptr || ::fstat(::fileno(file.get()), &status) != 0 ||
         !S_ISREG(status.st_mode)) {

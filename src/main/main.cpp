@@ -16,6 +16,7 @@
 #include "data/DataFileReader.h"
 #include "feed/DumpFeedCommand.h"
 #include "grammar/CharacterLoad.h"
+#include "platform/CharacterFileName.h"
 #include "platform/FileSettingsRegistry.h"
 #include "platform/StderrMessageBox.h"
 #include "platform/curl/CurlHttpClient.h"
@@ -196,7 +197,18 @@ int main(int argc, char** argv) {
                      plimbo::usageText(program).c_str());
         return 2;
     }
-    const plimbo::CommandLine& commandLine = parsed.commandLine;
+    plimbo::CommandLine commandLine = parsed.commandLine;
+    if (commandLine.mode == plimbo::CommandLine::Mode::Run ||
+        commandLine.mode == plimbo::CommandLine::Mode::Snapshot) {
+        // The character's files are named relative to its data file's folder,
+        // which the original shortcut's start-in folder made the working one.
+        if (!commandLine.snapshotFile.empty()) {
+            commandLine.snapshotFile = plimbo::platform::absolutePath(commandLine.snapshotFile);
+        }
+        bool entered = false;
+        commandLine.dataFilePath =
+            plimbo::platform::enterDataFolder(commandLine.dataFilePath, entered);
+    }
     switch (commandLine.mode) {
         case plimbo::CommandLine::Mode::Help:
             std::fputs(plimbo::usageText(program).c_str(), stdout);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/CharacterFileName.h"
 #include "render/TgaReader.h"
 
 namespace plimbo {
@@ -86,7 +87,7 @@ TextureChoice lookUp(const std::string& name, const TextureSources& sources,
 
 TextureSources modelTextureSources(CharacterModel& model) {
     return TextureSources{
-        [](const std::string& path) { return readTga(path); },
+        [](const std::string& path) { return readTga(platform::findCharacterFile(path)); },
         [&model](const std::string& name) { return model.textureAt(model.findTexture(name)); }};
 }
 

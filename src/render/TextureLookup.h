@@ -30,8 +30,9 @@ struct TextureSources {
     std::function<TEXTURE*(const std::string& name)> findRecord;
 };
 
-// The program's sources: readTga against the working directory and the
-// model's first TEXTURE of a name. The model must outlive the result.
+// The program's sources: readTga against the working directory (a name
+// written on Windows, with "\" and in another letter case, finds its file)
+// and the model's first TEXTURE of a name. The model must outlive the result.
 TextureSources modelTextureSources(CharacterModel& model);
 
 // The smallest power of two >= `side`, for sides 1 to 2^30.

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/CharacterFileName.h"
 #include "platform/FileDescriptor.h"
 #include "sound/PcmSound.h"
 
@@ -61,7 +62,8 @@ int openRegularFile(const std::string& path) {
     return fd;
 }
 
-// Opens `name` as given, then as a host path when that differs.
+// Opens `name` as given, then as a host path when that differs, then as the
+// file on disk that the name means in another letter case.
 int openSoundName(std::string_view name) {
     const std::string asGiven(name);
     int fd = openRegularFile(asGiven);
@@ -69,6 +71,12 @@ int openSoundName(std::string_view name) {
         const std::string host = hostPathFromDataName(name);
         if (host != asGiven) {
             fd = openRegularFile(host);
+        }
+        if (fd < 0) {
+            const std::string found = platform::findCharacterFile(host);
+            if (found != host) {
+                fd = openRegularFile(found);
+            }
         }
     }
     return fd;
