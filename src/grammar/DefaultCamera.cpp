@@ -11,6 +11,12 @@ namespace {
 
 constexpr float kFieldOfView = 37.84f;  // degrees
 constexpr float kEmptyHalfSide = 1.0f;
+// The planes lie this many box radii in front of and behind the box's
+// centre (turning the model and its animation stay inside), and the near
+// plane at least this share of the centre's distance from the camera, which
+// bounds the depth range the depth buffer has to resolve.
+constexpr double kPlaneMarginRadii = 2.0;
+constexpr double kNearestShare = 0.05;
 
 std::unique_ptr<ANIM> constantCurve(double value) {
     auto curve = std::make_unique<ANIM>(1);
@@ -70,7 +76,14 @@ std::unique_ptr<CAMERA> makeDefaultCamera(const BoundingBox& box) {
     // In front of the box, on the +z side: the projection looks down -z, so a
     // camera behind the box (centre - depth / 2 - distance, as the formula was
     // once written) would see nothing of a model without a camera of its own.
-    camera->translateZ = constantCurve(static_cast<double>(centre[2]) + depth / 2.0 + distance);
+    const double centreDistance = depth / 2.0 + distance;
+    camera->translateZ = constantCurve(static_cast<double>(centre[2]) + centreDistance);
+    const double width = static_cast<double>(box.maximum[0]) - box.minimum[0];
+    const double radius = 0.5 * std::sqrt(width * width + static_cast<double>(height) * height +
+                                          static_cast<double>(depth) * depth);
+    camera->nearPlane =
+        std::max(centreDistance - kPlaneMarginRadii * radius, centreDistance * kNearestShare);
+    camera->farPlane = centreDistance + kPlaneMarginRadii * radius;
     camera->rotateX = constantCurve(0.0);
     camera->rotateY = constantCurve(0.0);
     camera->rotateZ = constantCurve(0.0);

@@ -23,7 +23,10 @@ BoundingBox framingBox(const CharacterModel& model);
 
 // A camera named "persp" with a vertical field of view of 37.84 degrees and
 // one key at frame 1 on each of its six transform curves: centred on the
-// box in x and y, in front of it (towards -z) in z, not rotated.
+// box in x and y, in front of it (towards +z, looking down -z) in z, not
+// rotated. Its near and far planes scale with the box: they hold the whole
+// box turned any way around its centre with room to spare, so a character
+// 0.2 units tall is seen as one 2000 units tall is.
 std::unique_ptr<CAMERA> makeDefaultCamera(const BoundingBox& box);
 
 }  // namespace plimbo

@@ -1,5 +1,6 @@
 #include "render/FrameProjection.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "render/SceneState.h"
@@ -39,14 +40,23 @@ FrameProjection chooseProjection(SceneState& scene, const HeadPosition& head, st
     const ViewTranslation& view = scene.viewTranslation;
     if (CAMERA* camera = scene.model.cameraAt(scene.model.activeCamera)) {
         const Vector4& t = evaluateTranslate(*camera, f);
-        // Saturated before the addition, which then cannot overflow.
-        const std::int32_t nearPlane = nearPlaneFrom(t.z - static_cast<double>(view.z) - 200.0);
         projection.kind = FrameProjection::Kind::kCamera;
         projection.camera = camera;
         projection.cameraX = t.x;
         projection.cameraY = t.y;
         projection.cameraZ = t.z;
         projection.fieldOfView = camera->verticalFieldOfView;
+        if (camera->nearPlane > 0.0 && camera->farPlane > camera->nearPlane) {
+            // A camera sized with the model; the view translation moves the
+            // model towards the camera or away from it.
+            const double shift = static_cast<double>(view.z);
+            projection.farPlane = camera->farPlane - shift;
+            projection.nearPlane = std::max(camera->nearPlane - shift,
+                                            std::abs(projection.farPlane) * kNearestSizedShare);
+            return projection;
+        }
+        // Saturated before the addition, which then cannot overflow.
+        const std::int32_t nearPlane = nearPlaneFrom(t.z - static_cast<double>(view.z) - 200.0);
         projection.nearPlane = nearPlane;
         projection.farPlane = static_cast<double>(nearPlane) + kCameraDepth;
         return projection;

@@ -51,10 +51,15 @@ inline constexpr double kHeadFar = 600.0;
 // that keeps at least 1.
 inline constexpr std::int32_t kCameraDepth = 600;
 inline constexpr std::int32_t kDefaultDepth = 500;
+// A camera with planes of its own (sized with the model) keeps its near
+// plane at least this share of the far one, however close the view
+// translation brings the model.
+inline constexpr double kNearestSizedShare = 0.001;
 
 // The first that applies: the head frustum when a head is in front, the
 // active camera when the model has one (its translation evaluated at f,
-// which updates its translateValue), else the default perspective.
+// which updates its translateValue; its own planes when it has them), else
+// the default perspective.
 FrameProjection chooseProjection(SceneState& scene, const HeadPosition& head, std::int32_t f);
 
 }  // namespace plimbo

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -15,7 +16,6 @@
 #include "LoadHarness.h"
 #include "TinySound.h"
 #include "grammar/DefaultCamera.h"
-#include "math/Angle.h"
 
 namespace plimbo {
 namespace {
@@ -180,24 +180,38 @@ TEST(LoadFinalisation, AFilePerspCameraIsKeptAndMadeActive) {
     EXPECT_EQ(h.model().cameras[1]->verticalFieldOfView, 40.0);
 }
 
-void expectDefaultCamera(const CharacterModel& model, float cx, float cy, float cz, float height,
-                         float depth) {
+// The default camera a model of known size gets, worked out by hand: the
+// box's height h fills the 37.84-degree view from h / (2 tan 18.92 degrees)
+// = 1.458719 h in front of the box's front face; the planes lie two box
+// radii (half the box's diagonal) around the box's centre, the near one at
+// least 1/20 of the centre's distance.
+struct ExpectedCamera {
+    float centreX, centreY, centreZ;  // the box's centre
+    double cameraZ;
+    double nearPlane;
+    double farPlane;
+};
+
+void expectDefaultCamera(const CharacterModel& model, const ExpectedCamera& expected) {
     ASSERT_GE(model.activeCamera, 0);
     const CAMERA& camera = *model.cameras.at(static_cast<std::size_t>(model.activeCamera));
     EXPECT_EQ(camera.name, "persp");
     EXPECT_EQ(camera.verticalFieldOfView, 37.84000015258789);
     EXPECT_EQ(camera.color, (std::array<double, 3>{0.0, 0.0, 0.0}));
-    const double distance = height / (2.0 * std::tan(degreesToRadians(37.84f * 0.5f)));
-    EXPECT_DOUBLE_EQ(camera.translateX->evaluate(1), cx);
-    EXPECT_DOUBLE_EQ(camera.translateY->evaluate(1), cy);
-    EXPECT_NEAR(camera.translateZ->evaluate(1), cz + depth / 2.0 + distance, 1e-5);
+    EXPECT_DOUBLE_EQ(camera.translateX->evaluate(1), expected.centreX);
+    EXPECT_DOUBLE_EQ(camera.translateY->evaluate(1), expected.centreY);
+    const auto near = [](double value) { return 1e-5 * std::max(1.0, std::abs(value)); };
+    EXPECT_NEAR(camera.translateZ->evaluate(1), expected.cameraZ, near(expected.cameraZ));
+    EXPECT_NEAR(camera.nearPlane, expected.nearPlane, near(expected.nearPlane));
+    EXPECT_NEAR(camera.farPlane, expected.farPlane, near(expected.farPlane));
     for (const ANIM* rotation :
          {camera.rotateX.get(), camera.rotateY.get(), camera.rotateZ.get()}) {
         ASSERT_NE(rotation, nullptr);
         ASSERT_EQ(rotation->keyTimes, (std::vector<double>{1.0}));
         EXPECT_EQ(rotation->keyValues, (std::vector<double>{0.0}));
     }
-    EXPECT_EQ(model.centre, (std::array<float, 3>{cx, cy, cz}));
+    EXPECT_EQ(model.centre,
+              (std::array<float, 3>{expected.centreX, expected.centreY, expected.centreZ}));
 }
 
 TEST(DefaultCamera, FramesTheBoundingBoxMesh) {
@@ -209,9 +223,32 @@ TEST(DefaultCamera, FramesTheBoundingBoxMesh) {
         "mesh far World\n"
         " v 100 100 100\n");
     ASSERT_EQ(h.model().cameras.size(), 1u);
-    expectDefaultCamera(h.model(), 0.0f, 10.0f, 0.0f, 20.0f, 4.0f);
-    // 37.84 degrees: the box's 20 units of height fill the view at ~29.2.
-    EXPECT_NEAR(h.model().cameras[0]->translateZ->evaluate(1), 31.2, 0.1);
+    // 10 x 20 x 4: 29.174375 in front of the face at z 2; radius 11.357817
+    // around the centre 31.174375 away.
+    expectDefaultCamera(h.model(), {0.0f, 10.0f, 0.0f, 31.174375, 8.458741, 53.890008});
+}
+
+// A character 0.2 units tall got a camera 0.3 units away behind a near
+// plane at 1 and showed nothing; one 2000 units tall had its depth cut.
+TEST(DefaultCamera, TinyAndHugeCharactersGetTheSameCameraToScale) {
+    struct Case {
+        const char* box;
+        ExpectedCamera camera;
+    };
+    const Case cases[] = {
+        {" v -0.05 0 -0.02\n v 0.05 0.2 0.02\n",
+         {0.0f, 0.1f, 0.0f, 0.31174375, 0.08458741, 0.53890008}},
+        {" v -500 0 -200\n v 500 2000 200\n",
+         {0.0f, 1000.0f, 0.0f, 3117.4375, 845.8741, 5389.0008}},
+        // Deep and narrow: the near plane keeps 1/20 of the centre's distance.
+        {" v -1 0 -20\n v 1 2 20\n", {0.0f, 1.0f, 0.0f, 22.917437, 1.145872, 63.017313}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        LoadHarness h;
+        h.load(std::string("mesh BBX World\n") + c.box);
+        expectDefaultCamera(h.model(), c.camera);
+    }
 }
 
 TEST(DefaultCamera, WithoutABoxFramesEveryVertexWhereTheFilePutIt) {
@@ -223,19 +260,22 @@ TEST(DefaultCamera, WithoutABoxFramesEveryVertexWhereTheFilePutIt) {
         "mesh high World\n"
         " v 0 10 4\n"
         " translateX: 1 1 2 0 0 0 0\n");
-    // The file's coordinates, not the re-centred ones (x -2 for "high").
-    expectDefaultCamera(h.model(), 0.0f, 5.0f, 2.0f, 10.0f, 4.0f);
+    // The file's coordinates, not the re-centred ones (x -2 for "high"):
+    // 2 x 10 x 4 around (0, 5, 2), the camera 14.587187 in front of z 4.
+    expectDefaultCamera(h.model(), {0.0f, 5.0f, 2.0f, 18.587187, 5.632736, 27.541639});
     EXPECT_TRUE(h.model().boundingBox.empty) << "the model's box stays the \"BBX\" box";
 }
 
 TEST(DefaultCamera, FlatAndEmptyModelsStillGetADistance) {
+    // 6 x 0 x 2 is given a height of 6.
     LoadHarness flat;
     flat.load("mesh floor World\n v -3 0 -1\n v 3 0 1\n");
-    expectDefaultCamera(flat.model(), 0.0f, 0.0f, 0.0f, 6.0f, 2.0f);
+    expectDefaultCamera(flat.model(), {0.0f, 0.0f, 0.0f, 9.752312, 1.034515, 18.470110});
 
+    // Nothing to frame: the cube from -1 to 1.
     LoadHarness empty;
     empty.load("joint root\n");
-    expectDefaultCamera(empty.model(), 0.0f, 0.0f, 0.0f, 2.0f, 2.0f);
+    expectDefaultCamera(empty.model(), {0.0f, 0.0f, 0.0f, 3.917437, 0.453336, 7.381539});
 }
 
 TEST(LoadFinalisation, LoadsTheSoundListIntoTheSlots) {

@@ -78,6 +78,40 @@ TEST_F(Projection, TheCameraSeesSixHundredUnitsFromTwoHundredInFrontOfItsDistanc
     }
 }
 
+// A camera made to frame a 0.2-unit character had near plane 1 and showed
+// nothing: one with planes of its own uses them.
+TEST_F(Projection, ACameraSizedWithTheModelUsesItsOwnPlanes) {
+    struct Case {
+        double cameraNear;
+        double cameraFar;
+        float viewZ;
+        double nearPlane;
+        double farPlane;
+    };
+    const Case cases[] = {
+        {0.09, 0.55, 0.0f, 0.09, 0.55},
+        {900.0, 5500.0, 0.0f, 900.0, 5500.0},
+        {900.0, 5500.0, -100.0f, 1000.0, 5600.0},  // the model moved away
+        {900.0, 5500.0, 1000.0f, 4.5, 4500.0},     // past the near plane: 1/1000 of the far
+        // Without planes of its own (or unusable ones) the 600-unit rule.
+        {0.0, 0.0, 0.0f, 1.0, 601.0},
+        {5.0, 5.0, 0.0f, 1.0, 601.0},
+        {-1.0, 5.0, 0.0f, 1.0, 601.0},
+    };
+    CAMERA& camera = addCamera(0.3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cameraNear << " " << c.cameraFar << " " << c.viewZ);
+        camera.nearPlane = c.cameraNear;
+        camera.farPlane = c.cameraFar;
+        scene.viewTranslation.z = c.viewZ;
+        const FrameProjection projection = choose();
+        ASSERT_EQ(projection.kind, Kind::kCamera);
+        EXPECT_EQ(projection.cameraZ, 0.3);
+        EXPECT_DOUBLE_EQ(projection.nearPlane, c.nearPlane);
+        EXPECT_DOUBLE_EQ(projection.farPlane, c.farPlane);
+    }
+}
+
 TEST_F(Projection, AnActiveCameraIndexOutsideTheListFallsBackToTheDefault) {
     addCamera(300.0);
     scene.model.activeCamera = 3;
