@@ -5,6 +5,7 @@
 #include "app/MainWindowPlacement.h"
 #include "app/MyDropTarget.h"
 #include "app/PlimboViewer.h"
+#include "app/SettingsCheck.h"
 #include "app/SettingsStore.h"
 #include "app/ViewerCommands.h"
 #include "app/ViewerTray.h"
@@ -177,6 +178,8 @@ bool startUp(PlimboViewer& viewer, const std::string& dataFilePath) {
     viewer.sceneState.model.applyEquipment();
     readMessageXml(viewer);
     viewer.baseWindowSize = {viewer.geometry.windowWidth, viewer.geometry.windowHeight};
+    replaceUnusableSizeFactor(viewer.settings_, viewer.baseWindowSize,
+                              {screen.width, screen.height});
     viewer.displaySizes = buildDisplaySizes(viewer.baseWindowSize, {screen.width, screen.height});
     return true;
 }
@@ -194,6 +197,7 @@ bool runWindowBuildPass(PlimboViewer& viewer) {
         showFatal(viewer, kNoPixelFormatMessage);
         return false;
     }
+    replaceUnusableAntialias(viewer.settings_, viewer.antialiasModes);
     chooseAntialiasMode(viewer);
     if (!createMainWindow(viewer)) {
         std::fprintf(stderr, "plimbo: the window system made no window for the character\n");

@@ -3,9 +3,14 @@
 // Mesa's, as everywhere).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "CommandTestViewer.h"
 #include "app/DisplaySizes.h"
 #include "app/RunViewer.h"
+#include "app/SettingsStore.h"
 #include "app/ViewerCommands.h"
 
 namespace plimbo {
@@ -102,6 +107,53 @@ TEST_F(WindowBuildMenusTest, DisplaySizeChoiceRebuildsAtTheSamePlaceWithTheNewSi
     EXPECT_EQ(second.y, 50);
     EXPECT_EQ(second.width, 360);
     EXPECT_EQ(second.height, 480);
+}
+
+// A saved display factor of 2000 asked for a 48000-pixel window and the
+// program did not start.
+TEST_F(WindowBuildMenusTest, UnusableSavedSettingsStartWithTheirDefaultsAndStayInTheFile) {
+    const auto dword = [](std::uint32_t number) {
+        platform::RegistryValue value{platform::ValueType::Dword, std::vector<std::uint8_t>(4)};
+        for (std::size_t i = 0; i < 4; ++i) {
+            value.data[i] = static_cast<std::uint8_t>(number >> (8 * i));
+        }
+        return value;
+    };
+    {
+        const auto key = test.registry().openKey(kSettingsKey, true);
+        ASSERT_NE(key, nullptr);
+        key->set("factor_size", dword(2000));
+        key->set("factor_aa", dword(static_cast<std::uint32_t>(-3)));
+        key->set("winx", dword(40));
+        ASSERT_TRUE(key->close());
+    }
+    const std::string data = std::string(PLIMBO_SOURCE_DIR) + "/tests/fixtures/character.glj";
+    ::testing::internal::CaptureStderr();
+    const bool started = startUp(viewer(), data);
+    runPass([] {});
+    const std::string warnings = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(started);
+    EXPECT_EQ(viewer().settings_.sizeFactor, 10);
+    EXPECT_EQ(viewer().settings_.antialiasSamples, 4);
+    EXPECT_EQ(viewer().settings_.winX, 40) << "usable values stay";
+    ASSERT_EQ(test.windows.created.size(), 1u);
+    EXPECT_EQ(test.windows.created[0].width, 200);  // the data file's window size
+    EXPECT_EQ(test.windows.created[0].height, 300);
+    EXPECT_NE(viewer().selectedPixelFormat, 0);
+    // One line for each value replaced.
+    std::vector<std::string> replaced;
+    for (std::size_t at = warnings.find("plimbo: the saved"); at != std::string::npos;
+         at = warnings.find("plimbo: the saved", at + 1)) {
+        replaced.push_back(warnings.substr(at, warnings.find('\n', at) - at));
+    }
+    ASSERT_EQ(replaced.size(), 2u) << warnings;
+    EXPECT_NE(replaced[0].find("\"factor_size\" 2000"), std::string::npos) << replaced[0];
+    EXPECT_NE(replaced[1].find("\"factor_aa\" of -3"), std::string::npos) << replaced[1];
+
+    // The file still holds what the user saved.
+    const auto key = test.registry().openKey(kSettingsKey, false);
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->query("factor_size")->data, dword(2000).data);
 }
 
 TEST_F(WindowBuildMenusTest, DroppedTextReachesTheDropTargetsCallback) {
