@@ -190,6 +190,11 @@ void onConnectNow(std::uint16_t, bool, void* user) {
 
 void onPlay(std::uint16_t, bool, void* user) {
     PlimboViewer& viewer = viewerOf(user);
+    if (!viewer.sceneState.viewControl.playing) {
+        // Time goes on from the frame on screen, not from where the clock
+        // would have run meanwhile.
+        viewer.sceneState.animation.resumeClock(viewer.services.platform.clock.nowMs());
+    }
     viewer.sceneState.viewControl.playing = true;
     if (!viewer.settings_.quiet) {
         resumeSound(currentSoundSlot(viewer), viewer.soundBank);

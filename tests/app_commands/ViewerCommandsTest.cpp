@@ -147,6 +147,28 @@ TEST_F(ViewerCommandsTest, ResumingTimeContinuesFromTheFrameOnScreen) {
         EXPECT_EQ(frameIn(1000), 530);
     }
     {
+        SCOPED_TRACE("the developer menu's Stop, then space");
+        start(0);
+        EXPECT_EQ(frameIn(1000), 130);
+        choose(40001);
+        test.platform.clock.advance(4000);
+        keys.characterTyped(U' ');
+        EXPECT_EQ(frameIn(0), 130);
+        EXPECT_EQ(frameIn(1000), 160);
+    }
+    {
+        SCOPED_TRACE("the developer menu's Stop, then its Play");
+        start(0);
+        EXPECT_EQ(frameIn(1000), 130);
+        choose(40001);
+        test.platform.clock.advance(4000);
+        choose(40000);
+        EXPECT_EQ(frameIn(0), 130);
+        EXPECT_EQ(frameIn(1000), 160);
+        choose(40000);  // playing already: the clock runs on
+        EXPECT_EQ(frameIn(1000), 190);
+    }
+    {
         SCOPED_TRACE("Stop, a pick, space");
         start(0);
         EXPECT_EQ(frameIn(1000), 130);
