@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 
@@ -179,6 +184,22 @@ TEST_F(ViewerCommandsTest, ResumingTimeContinuesFromTheFrameOnScreen) {
         EXPECT_EQ(frameIn(0), 500);
         EXPECT_EQ(frameIn(1000), 530);
     }
+}
+
+TEST_F(ViewerCommandsTest, ADroppedNameWrittenOnWindowsFindsItsFile) {
+    const std::filesystem::path folder =
+        std::filesystem::path(::testing::TempDir()) / ("plimbo-drop-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "extras");
+    std::ofstream(folder / "extras" / "bow.txt") << "mesh bow World\n v 0 0 0\n v 1 1 0\n";
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    viewer().windowListener().filesDropped({"Extras\\Bow.TXT"});
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(folder);
+    const auto& meshes = viewer().sceneState.model.meshes;
+    EXPECT_TRUE(std::any_of(meshes.begin(), meshes.end(),
+                            [](const auto& mesh) { return mesh->name == "bow"; }));
 }
 
 TEST_F(ViewerCommandsTest, QuietStopsAndRewindsAndUnquietPlaysFromTheStart) {
