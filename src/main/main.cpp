@@ -5,11 +5,16 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <unistd.h>
+
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/CharacterSearch.h"
 #include "app/CommandLine.h"
 #include "app/PlimboViewer.h"
 #include "app/RunViewer.h"
@@ -185,6 +190,57 @@ int notifyMail(const plimbo::CommandLine& commandLine) {
     return 0;
 }
 
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// The folders that may hold the default character. The source tree's
+// assets count only for the program in its own build tree, so an installed
+// copy never reaches into a checkout.
+std::vector<std::string> defaultCharacterFolders() {
+    plimbo::CharacterPlaces places;
+    places.dataHome = environment("XDG_DATA_HOME");
+    places.dataDirs = environment("XDG_DATA_DIRS");
+    places.home = environment("HOME");
+    std::error_code error;
+    const std::string program = std::filesystem::read_symlink("/proc/self/exe", error).string();
+    const std::string buildTree = PLIMBO_BUILD_TREE "/";
+    if (!error && program.starts_with(buildTree)) {
+        places.sourceAssets = PLIMBO_SOURCE_ASSETS;
+    }
+    return plimbo::defaultCharacterFolders(places);
+}
+
+// Picks the data file and makes its folder the working folder: a character's
+// textures, sounds and message files lie beside its data file, wherever it
+// was found. Paths the user gave stay where they pointed.
+void enterCharacterFolder(plimbo::CommandLine& commandLine,
+                          const std::vector<std::string>& folders) {
+    namespace fs = std::filesystem;
+    const std::string chosen = plimbo::chooseDataFile(
+        commandLine.dataFileGiven ? commandLine.dataFilePath : std::string(), folders);
+    std::error_code error;
+    const fs::path dataFile = fs::absolute(chosen, error);
+    if (error || !fs::is_regular_file(dataFile, error)) {
+        // Loaded as named, so that the load fails with its own message.
+        commandLine.dataFilePath = chosen;
+        if (!commandLine.dataFileGiven) {
+            std::fprintf(stderr, "plimbo: no character found\n%s",
+                         plimbo::characterSearchText(folders).c_str());
+        }
+        return;
+    }
+    if (!commandLine.snapshotFile.empty()) {
+        commandLine.snapshotFile = fs::absolute(commandLine.snapshotFile, error).string();
+    }
+    if (::chdir(dataFile.parent_path().c_str()) == 0) {
+        commandLine.dataFilePath = dataFile.string();
+    } else {
+        commandLine.dataFilePath = chosen;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -196,10 +252,16 @@ int main(int argc, char** argv) {
                      plimbo::usageText(program).c_str());
         return 2;
     }
-    const plimbo::CommandLine& commandLine = parsed.commandLine;
+    plimbo::CommandLine commandLine = parsed.commandLine;
+    const std::vector<std::string> folders = defaultCharacterFolders();
+    if (commandLine.mode == plimbo::CommandLine::Mode::Run ||
+        commandLine.mode == plimbo::CommandLine::Mode::Snapshot) {
+        enterCharacterFolder(commandLine, folders);
+    }
     switch (commandLine.mode) {
         case plimbo::CommandLine::Mode::Help:
             std::fputs(plimbo::usageText(program).c_str(), stdout);
+            std::fputs(("\n" + plimbo::characterSearchText(folders)).c_str(), stdout);
             return 0;
         case plimbo::CommandLine::Mode::Version:
             std::fputs(plimbo::versionText().c_str(), stdout);
