@@ -35,6 +35,7 @@
 #include "platform/qt/QtPopupMenus.h"
 #include "platform/qt/QtTemplateDialog.h"
 #include "platform/qt/QtTrayIcons.h"
+#include "platform/qt/UiTranslation.h"
 #include "platform/qt/UnixMailSocket.h"
 #include "platform/qt/UnscaledApplication.h"
 #include "platform/qt/XRandrDisplayModes.h"
@@ -68,6 +69,7 @@ int runCharacter(int argc, char** argv, const plimbo::CommandLine& commandLine) 
     const auto application = plimbo::platform::qt::makeUnscaledApplication(qtArgc, argv);
     (void)argc;
     QApplication::setQuitOnLastWindowClosed(false);
+    plimbo::platform::qt::installUiTranslation(*application);
     // Qt adopts the user's locale; numbers in files and dumps keep the "C" form.
     std::setlocale(LC_NUMERIC, "C");
 
@@ -190,6 +192,18 @@ int notifyMail(const plimbo::CommandLine& commandLine) {
     return 0;
 }
 
+// The usage in the user's language, with the folders searched for the
+// character.
+int printHelp(char** argv, const std::string& program, const std::vector<std::string>& folders) {
+    int qtArgc = 1;
+    QCoreApplication application(qtArgc, argv);
+    plimbo::platform::qt::installUiTranslation(application);
+    const QString text = plimbo::platform::qt::uiText(plimbo::usageText(program)) + "\n" +
+                         plimbo::platform::qt::uiText(plimbo::characterSearchText(folders));
+    std::fputs(text.toStdString().c_str(), stdout);
+    return 0;
+}
+
 std::string environment(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
@@ -260,9 +274,7 @@ int main(int argc, char** argv) {
     }
     switch (commandLine.mode) {
         case plimbo::CommandLine::Mode::Help:
-            std::fputs(plimbo::usageText(program).c_str(), stdout);
-            std::fputs(("\n" + plimbo::characterSearchText(folders)).c_str(), stdout);
-            return 0;
+            return printHelp(argv, program, folders);
         case plimbo::CommandLine::Mode::Version:
             std::fputs(plimbo::versionText().c_str(), stdout);
             return 0;

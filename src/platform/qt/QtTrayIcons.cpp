@@ -8,6 +8,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include "platform/qt/UiTranslation.h"
 #include "resources/TrayIcon.h"
 
 namespace plimbo::platform::qt {
@@ -24,7 +25,7 @@ class QtTrayIcon final : public TrayIcon {
                 image.scaled(image.size() * 2, Qt::KeepAspectRatio, Qt::FastTransformation)));
         }
         icon_.setIcon(icon);
-        icon_.setToolTip(QString::fromUtf8(options.tip));
+        icon_.setToolTip(uiText(options.tip));
         TrayIconListener* target = &listener;
         QObject::connect(&icon_, &QSystemTrayIcon::activated, &icon_,
                          [target, this](QSystemTrayIcon::ActivationReason reason) {
