@@ -107,7 +107,7 @@ TEST_F(Installed, EveryProgramHasItsManualPage) {
     int programs = 0;
     for (const fs::directory_entry& entry : fs::directory_iterator(usr() / "bin")) {
         const std::string name = entry.path().filename().string();
-        EXPECT_TRUE(fs::is_regular_file(usr() / "share/man/man1" / (name + ".1"))) << name;
+        EXPECT_TRUE(fs::is_regular_file(usr() / "share/man/man1" / (name + ".1.gz"))) << name;
         ++programs;
     }
     EXPECT_TRUE(fs::is_regular_file(usr() / "bin/plimbo"));
