@@ -177,6 +177,19 @@ TEST_F(Installed, ACharacterFolderBringsItsOwnTextures) {
     EXPECT_FALSE(readAll(root_ / "original/out.png") == readAll(root_ / "changed/out.png"));
 }
 
+// The program in its build tree falls back on the source tree's character;
+// an installed copy never does (below).
+TEST_F(Installed, TheBuildTreesProgramFindsTheSourceTreesCharacter) {
+    const fs::path folder = root_ / "build-tree";
+    fs::create_directories(folder / "home");
+    const CommandResult snapshot =
+        run("cd " + quoted(folder.string()) + " && env -u XDG_DATA_HOME HOME=" +
+            quoted((folder / "home").string()) + " XDG_DATA_DIRS=/nowhere " +
+            quoted(PLIMBO_BINARY_DIR "/src/main/plimbo") + " --snapshot out.png");
+    EXPECT_EQ(snapshot.status, 0) << snapshot.output;
+    EXPECT_TRUE(fs::exists(folder / "out.png"));
+}
+
 TEST_F(Installed, WithoutTheDataFolderTheProgramSaysWhereItLooked) {
     const CommandResult snapshot = runInstalled("lost", "--snapshot out.png", "/nowhere");
     EXPECT_NE(snapshot.status, 0);
