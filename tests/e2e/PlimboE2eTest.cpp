@@ -23,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "LoopbackHttpServer.h"
 #include "harness/XSession.h"
 #include "resources/ProgramMenus.h"
@@ -712,6 +714,37 @@ TEST_F(PlimboE2eTest, AFeedItemTalksInABalloonAndADoubleClickOpensItsLink) {
     }
     EXPECT_TRUE(program->running());
     expectEscapeQuits();
+}
+
+// Started from a console with no desktop, the program says so in a line of
+// its own and points at the mode that needs none, instead of aborting
+// inside its toolkit.
+TEST(PlimboWithoutDisplayTest, SaysNoDisplayWasFoundAndExitsOne) {
+    char path[] = "/tmp/plimbo-no-display-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    std::optional<int> status;
+    {
+        ChildProcess child(ChildOptions{
+            {PLIMBO_E2E_PLIMBO},
+            {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=", "ALSOFT_DRIVERS=null",
+             std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") + PLIMBO_E2E_LSAN},
+            path,
+            "",
+            -1,
+            std::string(PLIMBO_SOURCE_DIR) + "/assets/default"});
+        ASSERT_TRUE(child.started());
+        status = child.waitExit(30s);
+    }
+    std::ifstream in(path);
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    unlink(path);
+    ASSERT_TRUE(status) << "still running without a display";
+    EXPECT_EQ(*status, 1) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("plimbo: no display found"), std::string::npos) << said;
+    EXPECT_NE(said.find("--snapshot FILE.png"), std::string::npos) << said;
 }
 
 }  // namespace
