@@ -58,12 +58,21 @@ std::vector<std::string> localFiles(const QMimeData& mime) {
     return paths;
 }
 
+// The text of a drop without local files: the first web address of a
+// "text/uri-list" (what a link dragged out of a browser or a file manager
+// brings), otherwise the plain text.
 std::string droppedText(const QMimeData& mime) {
     QString text;
-    if (mime.hasText()) {
+    if (mime.hasUrls()) {
+        for (const QUrl& url : mime.urls()) {
+            if (url.scheme() == QStringLiteral("http") || url.scheme() == QStringLiteral("https")) {
+                text = url.toString(QUrl::FullyEncoded);
+                break;
+            }
+        }
+    }
+    if (text.isEmpty() && mime.hasText()) {
         text = mime.text();
-    } else if (mime.hasUrls() && !mime.urls().isEmpty()) {
-        text = mime.urls().front().toString();
     }
     const QByteArray utf8 = text.toUtf8();
     return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
