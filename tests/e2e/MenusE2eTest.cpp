@@ -1,9 +1,10 @@
 // The program's menus on a real X server: the tray icon in an XEmbed tray
 // (trayer) opens the tray menu and its quit item ends the program with exit
 // code 0; Ctrl + right click opens the developer menu, whose 10fps item
-// slows the paced frames; a display size from the tray menu rebuilds the
-// window at the same place at twice the size. Without trayer the tray menu
-// is reached by Shift + right click on the character instead.
+// slows the paced frames; a double click on the tray icon hides the
+// character and another shows it again; a display size from the tray menu
+// rebuilds the window at the same place at twice the size. Without trayer
+// the tray menu is reached by Shift + right click on the character instead.
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "harness/XSession.h"
@@ -207,6 +211,54 @@ TEST_F(MenusE2eTest, DisplaySizeRebuildsTheWindowAtTheSamePlaceAtTwiceTheSize) {
     EXPECT_EQ(rebuilt->height, 2 * geometry.height);
     EXPECT_EQ(rebuilt->x, geometry.x);
     EXPECT_EQ(rebuilt->y, geometry.y);
+    EXPECT_TRUE(program->running());
+}
+
+TEST_F(MenusE2eTest, TrayDoubleClickHidesAndShowsTheCharacterAndASingleClickOpensTheMenu) {
+    if (!withTray) {
+        GTEST_SKIP() << "no trayer: the tray icon cannot be clicked";
+    }
+    std::optional<std::pair<int, int>> icon;
+    ASSERT_TRUE(waitUntil([&] { return (icon = trayIcon()).has_value(); }, 10s))
+        << "the tray icon did not appear\n"
+        << log();
+    const auto shown = [&] {
+        return session->tool({"xdotool", "search", "--onlyvisible", "--name", "^Plimbo ぷりんぼ$"})
+                   .status == 0;
+    };
+    const auto doubleClickIcon = [&] {
+        return session
+                   ->tool({"xdotool", "mousemove", std::to_string(icon->first),
+                           std::to_string(icon->second), "click", "--repeat", "2", "--delay", "60",
+                           "1"})
+                   .status == 0;
+    };
+    ASSERT_TRUE(shown());
+    const int menus = count("menu at");
+    {
+        SCOPED_TRACE("a double click hides the character and opens no menu");
+        ASSERT_TRUE(doubleClickIcon());
+        EXPECT_TRUE(waitUntil([&] { return !shown(); }, 5s)) << log();
+        // Longer than any double-click interval: a menu would be open by now.
+        std::this_thread::sleep_for(1500ms);
+        EXPECT_EQ(count("menu at"), menus) << log();
+    }
+    {
+        SCOPED_TRACE("a second double click shows it again");
+        ASSERT_TRUE(doubleClickIcon());
+        EXPECT_TRUE(waitUntil(shown, 5s)) << log();
+        std::this_thread::sleep_for(1500ms);
+        EXPECT_EQ(count("menu at"), menus) << log();
+    }
+    {
+        SCOPED_TRACE("a single click opens the tray menu");
+        ASSERT_TRUE(session->movePointer(icon->first, icon->second));
+        ASSERT_TRUE(session->click(1));
+        EXPECT_TRUE(waitUntil([&] { return count("menu at") > menus; }, 5s)) << log();
+        std::this_thread::sleep_for(kMenuSettle);
+        ASSERT_TRUE(session->key("Escape"));
+        EXPECT_TRUE(shown());
+    }
     EXPECT_TRUE(program->running());
 }
 
