@@ -3,7 +3,9 @@
 // code 0; Ctrl + right click opens the developer menu, whose 10fps item
 // slows the paced frames; a double click on the tray icon hides the
 // character and another shows it again; a display size from the tray menu
-// rebuilds the window at the same place at twice the size. Without trayer
+// rebuilds the window at the same place at twice the size; a message box
+// that opens while a button is held on the character takes the mouse, and
+// the tray icon and a drag work after it closed. Without trayer
 // the tray menu is reached by Shift + right click on the character instead.
 
 #include <gtest/gtest.h>
@@ -258,6 +260,67 @@ TEST_F(MenusE2eTest, TrayDoubleClickHidesAndShowsTheCharacterAndASingleClickOpen
         std::this_thread::sleep_for(kMenuSettle);
         ASSERT_TRUE(session->key("Escape"));
         EXPECT_TRUE(shown());
+    }
+    EXPECT_TRUE(program->running());
+}
+
+TEST_F(MenusE2eTest, ABoxThatOpensWhileAButtonIsHeldTakesTheMouse) {
+    const int centreX = geometry.x + geometry.width / 2;
+    const int centreY = geometry.y + geometry.height / 2;
+    ASSERT_TRUE(session->movePointer(centreX, centreY));
+    ASSERT_TRUE(session->pressButton(3));
+    // The new-mail box opens while the right button turns the character.
+    const CommandResult notify = runCommand(
+        {PLIMBO_E2E_PLIMBO, "--notify-mail", "300"},
+        {"XDG_RUNTIME_DIR=" + session->directory() + "/runtime",
+         std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") + PLIMBO_E2E_LSAN},
+        20s);
+    ASSERT_EQ(notify.status, 0) << notify.output;
+    const auto box = session->waitForWindow("^POP3 NOTIFY$", 10s);
+    ASSERT_TRUE(box) << log();
+    ASSERT_TRUE(session->releaseButton(3));
+    const auto boxGeometry = session->geometry(*box);
+    ASSERT_TRUE(boxGeometry);
+    {
+        SCOPED_TRACE("the box takes a click on its OK button");
+        // The only button, in the bottom right corner.
+        ASSERT_TRUE(session->movePointer(boxGeometry->x + boxGeometry->width - 50,
+                                         boxGeometry->y + boxGeometry->height - 25));
+        ASSERT_TRUE(session->click(1));
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                return session
+                           ->tool({"xdotool", "search", "--onlyvisible", "--name", "^POP3 NOTIFY$"})
+                           .status != 0;
+            },
+            5s))
+            << "the box is still open\n"
+            << log();
+    }
+    if (withTray) {
+        SCOPED_TRACE("the tray icon opens its menu afterwards");
+        openTrayMenu();
+        ASSERT_TRUE(session->key("Escape"));
+        std::this_thread::sleep_for(kMenuSettle);
+    }
+    {
+        SCOPED_TRACE("a left drag moves the character");
+        const auto before = session->geometry(window);
+        ASSERT_TRUE(before);
+        ASSERT_TRUE(session->movePointer(centreX, centreY));
+        ASSERT_TRUE(session->pressButton(1));
+        for (int step = 1; step <= 10; ++step) {
+            ASSERT_TRUE(session->movePointer(centreX - 8 * step, centreY + 5 * step));
+            std::this_thread::sleep_for(20ms);
+        }
+        ASSERT_TRUE(session->releaseButton(1));
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                const auto now = session->geometry(window);
+                return now && now->x == before->x - 80 && now->y == before->y + 50;
+            },
+            5s))
+            << log();
     }
     EXPECT_TRUE(program->running());
 }

@@ -1,6 +1,7 @@
 #include "platform/qt/QtMainWindowWidget.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -135,6 +136,7 @@ QtMainWindowWidget::~QtMainWindowWidget() {
     listener_ = nullptr;
     if (grabbed_) {
         QWidget::releaseMouse();
+        QCoreApplication::instance()->removeEventFilter(this);
     }
 }
 
@@ -147,7 +149,22 @@ bool QtMainWindowWidget::event(QEvent* event) {
     if (event->type() == QEvent::WinIdChange && onNativeWindowChanged) {
         onNativeWindowChanged();
     }
+    if (event->type() == QEvent::WindowBlocked) {
+        loseCapture();
+    }
     return QWidget::event(event);
+}
+
+bool QtMainWindowWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show && watched != this && watched->isWidgetType()) {
+        const auto* shown = static_cast<QWidget*>(watched);
+        // A grab kept past this point would send the box's or the menu's
+        // clicks to us, and the tray icon's after it closed.
+        if (shown->isWindow() && (shown->isModal() || shown->windowType() == Qt::Popup)) {
+            loseCapture();
+        }
+    }
+    return false;
 }
 
 void QtMainWindowWidget::paintEvent(QPaintEvent* /*event*/) {
@@ -326,9 +343,25 @@ void QtMainWindowWidget::updateGrab() {
     }
     grabbed_ = wanted;
     if (wanted) {
+        QCoreApplication::instance()->installEventFilter(this);
         grabMouse();
     } else {
         QWidget::releaseMouse();
+        QCoreApplication::instance()->removeEventFilter(this);
+    }
+}
+
+void QtMainWindowWidget::loseCapture() {
+    if (!grabbed_) {
+        return;
+    }
+    captured_ = false;
+    if (moving_ == Moving::ByWindow) {
+        moving_ = Moving::No;
+    }
+    updateGrab();
+    if (listener_ != nullptr) {
+        listener_->captureLost();
     }
 }
 

@@ -5,8 +5,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QUrl>
@@ -325,6 +327,49 @@ TEST_F(QtMainWindowTest, CaptureAndItsReleaseGrabAndLetGo) {
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
     window->releaseMouse();  // without a capture: nothing
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+}
+
+TEST_F(QtMainWindowTest, ABoxOrAMenuThatOpensTakesTheCaptureAway) {
+    make();
+    window->show();
+    QApplication::processEvents();
+    const auto opens = [&](QWidget& other) {
+        window->captureMouse();
+        listener.log.clear();
+        other.show();
+        QApplication::processEvents();
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+        EXPECT_THAT(listener.log, ElementsAre("captureLost"));
+        other.hide();
+        QApplication::processEvents();
+    };
+    {
+        SCOPED_TRACE("a modal box");
+        QDialog box;
+        box.setModal(true);
+        opens(box);
+    }
+    {
+        SCOPED_TRACE("a popup menu");
+        QMenu menu;
+        menu.addAction(QStringLiteral("item"));
+        opens(menu);
+    }
+    {
+        SCOPED_TRACE("another plain window keeps the capture, as does a box without one");
+        QWidget plain;
+        window->captureMouse();
+        listener.log.clear();
+        plain.show();
+        QApplication::processEvents();
+        EXPECT_EQ(QWidget::mouseGrabber(), &widget());
+        window->releaseMouse();
+        QDialog box;
+        box.setModal(true);
+        box.show();
+        QApplication::processEvents();
+        EXPECT_THAT(listener.log, ::testing::IsEmpty());
+    }
 }
 
 TEST_F(QtMainWindowTest, DroppedFilesInOrderAndOtherwiseText) {
