@@ -2,10 +2,11 @@
 // user sees it: the character over the desktop with its greeting balloon
 // beside it, the pause key, a right click on the head, dragging and turning,
 // clicks through the transparent pixels, a display-size change that builds
-// the window again, a feed item in a balloon whose link opens on a double
-// click, and Esc. Each test is one program start; it runs in a
-// copy of the default character's folder whose greeting is shorter, with
-// settings, runtime folder and sound driver of its own.
+// the window again, the joint-edit marker while a joint is bent, a feed
+// item in a balloon whose link opens on a double click, and Esc. Each test
+// is one program start; it runs in a copy of the default character's folder
+// whose greeting is shorter, with settings, runtime folder and sound driver
+// of its own. Without any display, the program says so and exits.
 
 #include <gtest/gtest.h>
 
@@ -561,6 +562,57 @@ TEST_F(PlimboE2eTest, OverAnotherWindowItDragsTurnsAndLetsClicksThrough) {
             << "the picture did not turn";
         EXPECT_TRUE(windowAt(geometry.x, geometry.y));
     }
+    expectEscapeQuits();
+}
+
+TEST_F(PlimboE2eTest, WhileAJointIsDraggedTheJointEditMarkerShows) {
+    const Point saved{480, 200};
+    ASSERT_NO_FATAL_FAILURE(startProgram(saved));
+    // The red square in the window's bottom left corner, as many pixels of it
+    // as are on the screen now.
+    const auto markerPixels = [&](const Screenshot& picture) {
+        int red = 0;
+        for (int y = geometry.y + geometry.height / 2; y < geometry.y + geometry.height; ++y) {
+            for (int x = geometry.x; x < geometry.x + geometry.width / 3; ++x) {
+                const Rgb c = picture.at(x, y);
+                red += !underBalloon(x, y) && channelDistance(c, Rgb{204, 0, 0}) < 12 ? 1 : 0;
+            }
+        }
+        return red;
+    };
+    // The greeting has gone, so that nothing else covers the corner.
+    ASSERT_TRUE(waitUntil([&] { return !visibleWindow("^message$"); },
+                          std::chrono::seconds(kGreetingSeconds + 8)));
+    balloons = balloonRects();
+    ASSERT_TRUE(keyOverCharacter("space"));
+    std::this_thread::sleep_for(300ms);
+    shot = takeShot();
+    EXPECT_LT(markerPixels(*shot), 32) << "no marker before a joint is chosen";
+    const auto body = bodyBounds(*shot);
+    ASSERT_TRUE(body);
+    const Point head{body->x + body->width / 2, body->y + body->height / 4};
+    // A double click on the head while the animation stands still chooses
+    // its joint; a left drag then bends it.
+    ASSERT_EQ(session
+                  ->tool({"xdotool", "mousemove", std::to_string(head.x), std::to_string(head.y),
+                          "click", "--repeat", "2", "--delay", "80", "1"})
+                  .status,
+              0);
+    EXPECT_TRUE(waitUntil([&] { return markerPixels(takeShot()) >= 32 * 32 * 9 / 10; }, 5s))
+        << "no joint-edit marker after the double click\n"
+        << session->logOf("program");
+    ASSERT_TRUE(session->movePointer(head.x, head.y) && session->pressButton(1));
+    for (int step = 1; step <= 6; ++step) {
+        ASSERT_TRUE(session->movePointer(head.x + 5 * step, head.y));
+        std::this_thread::sleep_for(30ms);
+    }
+    const Screenshot dragging = takeShot();
+    ASSERT_TRUE(session->releaseButton(1));
+    EXPECT_GE(markerPixels(dragging), 32 * 32 * 9 / 10) << "the marker while the joint is dragged";
+    EXPECT_TRUE(windowAt(saved.x, saved.y)) << "bending a joint does not move the window";
+    // Space ends joint editing, and the marker goes.
+    ASSERT_TRUE(keyOverCharacter("space"));
+    EXPECT_TRUE(waitUntil([&] { return markerPixels(takeShot()) < 32; }, 5s));
     expectEscapeQuits();
 }
 
