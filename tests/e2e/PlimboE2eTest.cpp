@@ -28,7 +28,9 @@
 
 #include "LoopbackHttpServer.h"
 #include "harness/XSession.h"
+#include "resources/BalloonTails.h"
 #include "resources/ProgramMenus.h"
+#include "resources/ResourceIds.h"
 
 namespace plimbo::e2e {
 namespace {
@@ -139,12 +141,12 @@ bool isHeartPink(Rgb c) {
 class PlimboE2eTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        const std::vector<std::string> missing = XSession::missingTools(true);
+        const std::vector<std::string> missing = XSession::missingTools(withCompositor);
         if (!missing.empty()) {
             GTEST_SKIP() << "missing tool: " << missing.front();
         }
         std::string error;
-        session = XSession::start({kScreenWidth, kScreenHeight, true}, error);
+        session = XSession::start({kScreenWidth, kScreenHeight, withCompositor}, error);
         ASSERT_NE(session, nullptr) << error;
         session->launch({PLIMBO_E2E_RECORDER, "0", "0", std::to_string(kBelowWidth),
                          std::to_string(kScreenHeight)},
@@ -351,6 +353,8 @@ class PlimboE2eTest : public ::testing::Test {
         EXPECT_EQ(*status, 0) << session->logOf("program");
     }
 
+    // Whether xcompmgr runs on the display (set before SetUp).
+    bool withCompositor = true;
     std::unique_ptr<XSession> session;
     std::optional<Screenshot> background;
     std::optional<Screenshot> shot;
@@ -613,6 +617,73 @@ TEST_F(PlimboE2eTest, WhileAJointIsDraggedTheJointEditMarkerShows) {
     // Space ends joint editing, and the marker goes.
     ASSERT_TRUE(keyOverCharacter("space"));
     EXPECT_TRUE(waitUntil([&] { return markerPixels(takeShot()) < 32; }, 5s));
+    expectEscapeQuits();
+}
+
+// The same desktop without a compositing manager: every window is cut to
+// its shape, since transparent pixels would show black.
+class PlimboWithoutCompositorE2eTest : public PlimboE2eTest {
+  protected:
+    PlimboWithoutCompositorE2eTest() { withCompositor = false; }
+};
+
+TEST_F(PlimboWithoutCompositorE2eTest, TheBalloonShowsOnlyItsRoundedBodyAndItsTail) {
+    // On the left half the balloon stands to the right, its tail and the
+    // body's left corners over the click recorder's colour rather than the
+    // black root window, which a black pixel would match.
+    const Point saved{100, 200};
+    ASSERT_NO_FATAL_FAILURE(startProgram(saved));
+    ASSERT_FALSE(session->compositorRunning());
+    std::optional<WindowGeometry> body;
+    std::optional<WindowGeometry> tail;
+    ASSERT_TRUE(waitUntil(
+        [&] { return (body = visibleWindow("^message$")) && (tail = visibleWindow("^balloon$")); },
+        10s))
+        << session->logOf("program");
+    // A moment for both windows to be drawn and shaped.
+    std::this_thread::sleep_for(500ms);
+    const Screenshot picture = takeShot();
+    // The body: a rounded rectangle whose corners are circles of radius 10;
+    // a pixel more than a pixel outside them is the desktop's.
+    constexpr double kRadius = 10.0;
+    int corners = 0;
+    int overRecorder = 0;
+    for (int y = 0; y < body->height; ++y) {
+        for (int x = 0; x < body->width; ++x) {
+            const double cx = std::clamp(x + 0.5, kRadius, body->width - kRadius);
+            const double cy = std::clamp(y + 0.5, kRadius, body->height - kRadius);
+            if (std::hypot(x + 0.5 - cx, y + 0.5 - cy) <= kRadius + 1.0) {
+                continue;
+            }
+            ++corners;
+            overRecorder += body->x + x < kBelowWidth ? 1 : 0;
+            EXPECT_TRUE(isBackground(picture, body->x + x, body->y + y))
+                << "body corner pixel " << x << "," << y;
+        }
+    }
+    EXPECT_GE(corners, 4 * 5);
+    EXPECT_GE(overRecorder, 2 * 5);
+    ASSERT_LT(tail->x + tail->width, kBelowWidth);
+    // Inside, the body is still white.
+    EXPECT_EQ(picture.at(body->x + body->width / 2, body->y + 3), (Rgb{255, 255, 255}));
+    // The tail: whichever of the two bitmaps it shows, its green pixels are
+    // the desktop's (where the body's edge does not lie below them).
+    const auto outsideTail = [&](int resourceId) {
+        const resources::TailBitmap* bitmap = resources::balloonTailBitmap(resourceId);
+        int wrong = 0;
+        for (int y = 0; y < resources::TailBitmap::kSize; ++y) {
+            for (int x = 0; x < resources::TailBitmap::kSize; ++x) {
+                if (bitmap->at(x, y) == resources::kTailBackground &&
+                    !body->contains(tail->x + x, tail->y + y) &&
+                    !isBackground(picture, tail->x + x, tail->y + y)) {
+                    ++wrong;
+                }
+            }
+        }
+        return wrong;
+    };
+    EXPECT_EQ(std::min(outsideTail(resources::kTailToLeft), outsideTail(resources::kTailToRight)),
+              0);
     expectEscapeQuits();
 }
 
