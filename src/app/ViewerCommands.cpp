@@ -406,6 +406,10 @@ void openTrayMenu(PlimboViewer& viewer, platform::ScreenPoint at) {
     if (viewer.window) {
         viewer.window->raise();
     }
+    // Without a compositing manager translucency cannot show: the item says
+    // so by being unavailable, and is available again once one runs.
+    viewer.trayMenu.setEnabled(command::kTranslucent,
+                               !viewer.window || viewer.window->showsTranslucency());
     const std::optional<int> chosen = track(viewer, viewer.trayMenu, at);
     if (chosen) {
         dispatchMenuCommand(viewer, *chosen);

@@ -63,6 +63,13 @@ struct ViewerBackends {
 };
 
 int runCharacter(int argc, char** argv, const plimbo::CommandLine& commandLine) {
+    if (!plimbo::platform::qt::displayFound()) {
+        std::fputs(
+            "plimbo: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+            "--snapshot FILE.png renders the character without one\n",
+            stderr);
+        return 1;
+    }
     plimbo::platform::qt::preferX11();
     // Qt sees only the program name: every argument is ours.
     int qtArgc = 1;
