@@ -1,5 +1,6 @@
 #include "app/RunViewer.h"
 
+#include "app/CharacterMonitor.h"
 #include "app/DisplaySizes.h"
 #include "app/MainLoop.h"
 #include "app/MainWindowPlacement.h"
@@ -147,7 +148,8 @@ bool createMainWindow(PlimboViewer& viewer) {
                     viewer.services.platform.messageBox);
     registerDropTarget(viewer);
     addTrayIcon(viewer);
-    placeMainWindow(viewer.settings_, viewer.geometry, *viewer.window);
+    placeMainWindow(viewer.settings_, viewer.geometry, viewer.services.platform.screen.monitors(),
+                    *viewer.window);
     const platform::WindowRect frame = viewer.window->frameRect();
     viewer.windowPosition_ = WindowPosition{frame.left, frame.top};
     return true;
@@ -183,6 +185,7 @@ bool startUp(PlimboViewer& viewer, const std::string& dataFilePath) {
 bool runWindowBuildPass(PlimboViewer& viewer) {
     viewer.runState = RunState::Running;
     viewer.scale = static_cast<float>(viewer.settings_.sizeFactor) / 10.0f;
+    measureMonitorForBuild(viewer);
     const PixelSize size =
         windowSizeFor(viewer.settings_.sizeFactor, viewer.baseWindowSize,
                       {viewer.geometry.screenWidth, viewer.geometry.screenHeight});
@@ -273,6 +276,8 @@ int runViewer(PlimboViewer& viewer, const std::string& dataFilePath) {
             std::fprintf(stderr, "plimbo: new-mail notifications are off: %s\n", error.c_str());
         }
     }
+    platform::Screen& screen = viewer.services.platform.screen;
+    screen.setChangeListener([&viewer] { keepCharacterOnMonitors(viewer); });
     int result = 0;
     while (viewer.runState != RunState::Quit) {
         if (!runWindowBuildPass(viewer)) {
@@ -280,6 +285,7 @@ int runViewer(PlimboViewer& viewer, const std::string& dataFilePath) {
             break;
         }
     }
+    screen.setChangeListener({});
     releaseSoundDevice(viewer.soundBank);
     return result;
 }
