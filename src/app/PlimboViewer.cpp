@@ -124,6 +124,7 @@ PlimboViewer::PlimboViewer(ViewerServices viewerServices)
 }
 
 PlimboViewer::~PlimboViewer() {
+    services.platform.screen.setChangeListener({});
     // The window reports its destruction to the event handling, which goes
     // with it; the balloon's windows go before the character's.
     balloon_.destroyWindows();

@@ -205,6 +205,9 @@ bool runWindowBuildPass(PlimboViewer& viewer) {
         changeDisplayMode(viewer);
     }
     viewer.window->hide();
+    // Monitors added, removed or resized while the window stands.
+    viewer.services.platform.screen.setChangeListener(
+        [&viewer] { keepCharacterOnMonitors(viewer); });
     viewer.balloon_.create(viewer.window.get());
     viewer.balloon_.render(BalloonRender::Layout);
     viewer.balloon_.place(viewer.settings_.winX, viewer.settings_.winY);
@@ -250,6 +253,7 @@ bool runWindowBuildPass(PlimboViewer& viewer) {
 }
 
 void teardownWindow(PlimboViewer& viewer) {
+    viewer.services.platform.screen.setChangeListener({});
     if (viewer.sceneState.viewControl.fullscreen) {
         restoreDisplayMode(viewer);
     }
@@ -276,8 +280,6 @@ int runViewer(PlimboViewer& viewer, const std::string& dataFilePath) {
             std::fprintf(stderr, "plimbo: new-mail notifications are off: %s\n", error.c_str());
         }
     }
-    platform::Screen& screen = viewer.services.platform.screen;
-    screen.setChangeListener([&viewer] { keepCharacterOnMonitors(viewer); });
     int result = 0;
     while (viewer.runState != RunState::Quit) {
         if (!runWindowBuildPass(viewer)) {
@@ -285,7 +287,6 @@ int runViewer(PlimboViewer& viewer, const std::string& dataFilePath) {
             break;
         }
     }
-    screen.setChangeListener({});
     releaseSoundDevice(viewer.soundBank);
     return result;
 }
