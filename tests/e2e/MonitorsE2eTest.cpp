@@ -6,7 +6,8 @@
 // lands on the primary one, one far off every screen at its corner with a
 // warning; dragging the character across the boundary takes its balloon
 // along; a monitor unplugged under the character brings it back; a long
-// greeting beside a character at the middle of a screen stays whole on it.
+// greeting beside a character at the middle of a screen stays whole on it;
+// on monitors of different scale the window keeps its size and input region.
 
 #include <gtest/gtest.h>
 
@@ -174,7 +175,8 @@ class MonitorsE2eTest : public ::testing::Test {
     }
 
     void startProgram(Point saved, int greetingSeconds = 30,
-                      const std::string& greeting = "Hello from this monitor") {
+                      const std::string& greeting = "Hello from this monitor",
+                      const std::vector<std::string>& extraEnvironment = {}) {
         const fs::path root = session->directory();
         std::string error;
         ASSERT_TRUE(copyCharacter(root / "character", greetingSeconds, greeting, error)) << error;
@@ -182,12 +184,13 @@ class MonitorsE2eTest : public ::testing::Test {
         const fs::path runtime = root / "runtime";
         fs::create_directories(runtime);
         fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
-        program = &session->launch(
-            {PLIMBO_E2E_PLIMBO}, "program",
-            {"XDG_CONFIG_HOME=" + (root / "config").string(), "XDG_RUNTIME_DIR=" + runtime.string(),
-             "ALSOFT_DRIVERS=null",
-             std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") + PLIMBO_E2E_LSAN},
-            (root / "character").string());
+        std::vector<std::string> environment = {
+            "XDG_CONFIG_HOME=" + (root / "config").string(), "XDG_RUNTIME_DIR=" + runtime.string(),
+            "ALSOFT_DRIVERS=null",
+            std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") + PLIMBO_E2E_LSAN};
+        environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
+        program = &session->launch({PLIMBO_E2E_PLIMBO}, "program", environment,
+                                   (root / "character").string());
         const auto found = session->waitForWindow(kMainWindowName, kStartTimeout);
         ASSERT_TRUE(found) << session->logOf("program");
         window = *found;
@@ -260,6 +263,26 @@ class MonitorsE2eTest : public ::testing::Test {
             }
         }
         return best;
+    }
+
+    // The window keeps the frame's size in device pixels, and a pixel of the
+    // character that shows is one that takes clicks.
+    void expectUnscaledWithItsInputRegion() {
+        const auto at = character();
+        ASSERT_TRUE(at);
+        EXPECT_EQ(at->width, kWindowWidth);
+        EXPECT_EQ(at->height, kWindowHeight);
+        const auto seen = opaquePoint();
+        ASSERT_TRUE(seen);
+        const auto region = session->inputRegion(window);
+        ASSERT_TRUE(region);
+        ASSERT_FALSE(region->empty());
+        bool takesClicks = false;
+        for (const WindowGeometry& r : *region) {
+            EXPECT_TRUE(inside(r, 0, 0, kWindowWidth, kWindowHeight)) << describe(r);
+            takesClicks = takesClicks || r.contains(seen->x - at->x, seen->y - at->y);
+        }
+        EXPECT_TRUE(takesClicks) << seen->x << "," << seen->y << " in " << describe(*at);
     }
 
     bool drag(Point from, int dx, int dy, int steps) const {
@@ -387,6 +410,31 @@ TEST_F(MonitorsE2eTest, ALongGreetingBesideACharacterAtTheMiddleStaysOnTheScreen
     EXPECT_TRUE(waitForBalloon([](const Balloon& b, const WindowGeometry& now) {
         return besideOn(b, now, 0, kMonitorWidth);
     })) << (last ? describe(last->body) + " tail " + describe(last->tail) : "no balloon");
+}
+
+// The desktop scales the right monitor by 2: the program's Qt runs unscaled
+// everywhere, so the window and its input region stay those of the frame
+// when the character moves there.
+TEST_F(MonitorsE2eTest, OnMonitorsOfDifferentScaleTheWindowKeepsItsSizeAndInputRegion) {
+    defineMonitors(Monitors::Both);
+    startProgram({900, 200}, 30, "Hello from this monitor",
+                 {"QT_ENABLE_HIGHDPI_SCALING=1", "QT_SCREEN_SCALE_FACTORS=L=1;R=2"});
+    {
+        SCOPED_TRACE("on the left monitor, scale 1");
+        expectUnscaledWithItsInputRegion();
+    }
+    const auto from = opaquePoint();
+    ASSERT_TRUE(from);
+    ASSERT_TRUE(drag(*from, 800, 0, 40));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto now = character();
+        return now && now->x >= kMonitorWidth;
+    })) << describe(*character());
+    ASSERT_TRUE(waitUntil([&] { return opaquePoint().has_value(); }));
+    {
+        SCOPED_TRACE("on the right monitor, scale 2");
+        expectUnscaledWithItsInputRegion();
+    }
 }
 
 }  // namespace
