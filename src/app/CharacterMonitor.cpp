@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/PlimboViewer.h"
+#include "app/ViewerCommands.h"
 #include "viewer/MonitorLayout.h"
 
 namespace plimbo {
@@ -39,8 +40,15 @@ void followCharactersMonitor(PlimboViewer& viewer) {
     const platform::Monitor* home =
         monitorOf(monitors, {viewer.windowPosition_.x, viewer.windowPosition_.y,
                              viewer.geometry.windowWidth, viewer.geometry.windowHeight});
-    if (home != nullptr) {
-        takeScreenSize(viewer, *home);
+    if (home == nullptr || (home->geometry.width == viewer.geometry.screenWidth &&
+                            home->geometry.height == viewer.geometry.screenHeight)) {
+        return;
+    }
+    takeScreenSize(viewer, *home);
+    viewer.displaySizes = buildDisplaySizes(
+        viewer.baseWindowSize, {viewer.geometry.screenWidth, viewer.geometry.screenHeight});
+    if (viewer.trayMenu.isLoaded()) {
+        refreshDisplaySizeItems(viewer);
     }
 }
 

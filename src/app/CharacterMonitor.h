@@ -12,8 +12,9 @@ class PlimboViewer;
 // monitor that the saved position lands on (placeOnMonitors).
 void measureMonitorForBuild(PlimboViewer& viewer);
 
-// After the window moved: the screen size of the monitor it stands on now.
-// The display-size menu keeps its entries until the next build.
+// After the window moved: the screen size and the display sizes (with the
+// tray menu's size entries) of the monitor it stands on now. The window
+// keeps its size until the user picks another.
 void followCharactersMonitor(PlimboViewer& viewer);
 
 // After monitors were added, removed or resized: moves the window back onto

@@ -3,6 +3,8 @@
 // window back when its monitor goes away; on fakes of the platform.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "CommandTestViewer.h"
 #include "app/CharacterMonitor.h"
 #include "app/RunViewer.h"
@@ -89,12 +91,30 @@ TEST_F(CharacterMonitorTest, TheScreenSizeFollowsTheWindowAcrossMonitors) {
     viewer().settings_.winY = 100;
     runPass([&] {
         ASSERT_NE(test.windows.listener, nullptr);
+        ASSERT_EQ(sizeItems(), 4u);
         test.windows.listener->windowMoved(1500, 200);
         EXPECT_EQ(viewer().geometry.screenWidth, 1920);
         EXPECT_EQ(viewer().geometry.screenHeight, 1080);
+        // The size menu offers what fits the large monitor, 1x still checked,
+        // and its new entries work.
+        ASSERT_EQ(sizeItems(), 6u);
+        const auto& items = viewer().trayMenu.popup()->at(8).items;
+        EXPECT_EQ(items[4].text, "3倍(720×960)");
+        EXPECT_EQ(items[5].text, "画面いっぱい(810×1080)");
+        EXPECT_TRUE(items[1].checked);
+        EXPECT_EQ(std::count_if(items.begin(), items.end(),
+                                [](const platform::MenuItem& item) { return item.checked; }),
+                  1);
+        EXPECT_TRUE(viewer().trayMenu.isRegistered(40305));
         test.windows.listener->windowMoved(300, 200);
         EXPECT_EQ(viewer().geometry.screenWidth, 800);
         EXPECT_EQ(viewer().geometry.screenHeight, 600);
+        ASSERT_EQ(sizeItems(), 4u);
+        EXPECT_EQ(viewer().trayMenu.popup()->at(8).items[3].text, "画面いっぱい(450×600)");
+        // A choice from the menu of the monitor it stands on.
+        viewer().trayMenu.dispatchCommand(40303);
+        EXPECT_EQ(viewer().settings_.sizeFactor, 0);
+        EXPECT_EQ(viewer().runState, RunState::Restart);
     });
 }
 
