@@ -135,8 +135,12 @@ class MonitorsE2eTest : public ::testing::Test {
         if (!missing.empty()) {
             GTEST_SKIP() << "missing tool: " << missing.front();
         }
+    }
+
+    // A server with one screen of `width` x 800, RandR's one monitor on it.
+    void startSession(int width) {
         std::string error;
-        session = XSession::start({kScreenWidth, kScreenHeight, true}, error);
+        session = XSession::start({width, kScreenHeight, true}, error);
         ASSERT_NE(session, nullptr) << error;
         ASSERT_TRUE(waitUntil([&] { return (background = session->screenshot()).has_value(); }));
     }
@@ -148,6 +152,10 @@ class MonitorsE2eTest : public ::testing::Test {
     // program had connected: then one is started and stopped and the list
     // read again.
     void defineMonitors(Monitors monitors) {
+        startSession(kScreenWidth);
+        if (HasFatalFailure()) {
+            return;
+        }
         std::vector<std::vector<std::string>> commands = {
             {"xrandr", "--setmonitor", "L", "1280/338x800/211+0+0", "screen"}};
         if (monitors == Monitors::Both) {
@@ -305,8 +313,8 @@ class MonitorsE2eTest : public ::testing::Test {
 };
 
 TEST_F(MonitorsE2eTest, OnTheRightMonitorTheCharacterStaysAndGreetsBesideItself) {
-    defineMonitors(Monitors::Both);
-    startProgram({1700, 200});
+    ASSERT_NO_FATAL_FAILURE(defineMonitors(Monitors::Both));
+    ASSERT_NO_FATAL_FAILURE(startProgram({1700, 200}));
     const auto at = character();
     ASSERT_TRUE(at);
     EXPECT_EQ(at->x, 1700) << "a position on the right monitor was moved";
@@ -322,8 +330,8 @@ TEST_F(MonitorsE2eTest, OnTheRightMonitorTheCharacterStaysAndGreetsBesideItself)
 
 TEST_F(MonitorsE2eTest, APositionOnNoMonitorLandsOnThePrimaryMonitor) {
     // The right monitor is gone: the right half of the screen shows nothing.
-    defineMonitors(Monitors::LeftOnly);
-    startProgram({1700, 200});
+    ASSERT_NO_FATAL_FAILURE(defineMonitors(Monitors::LeftOnly));
+    ASSERT_NO_FATAL_FAILURE(startProgram({1700, 200}));
     const auto at = character();
     ASSERT_TRUE(at);
     EXPECT_EQ(at->x, kMonitorWidth - kWindowWidth);
@@ -335,8 +343,8 @@ TEST_F(MonitorsE2eTest, APositionOnNoMonitorLandsOnThePrimaryMonitor) {
 }
 
 TEST_F(MonitorsE2eTest, APositionFarOffEveryScreenStartsAtThePrimarysCornerWithAWarning) {
-    defineMonitors(Monitors::Both);
-    startProgram({100000, -70000});
+    ASSERT_NO_FATAL_FAILURE(defineMonitors(Monitors::Both));
+    ASSERT_NO_FATAL_FAILURE(startProgram({100000, -70000}));
     const auto at = character();
     ASSERT_TRUE(at);
     EXPECT_EQ(at->x, 0);
@@ -355,9 +363,9 @@ TEST_F(MonitorsE2eTest, APositionFarOffEveryScreenStartsAtThePrimarysCornerWithA
 }
 
 TEST_F(MonitorsE2eTest, DraggingAcrossTheBoundaryTakesTheBalloonAlong) {
-    defineMonitors(Monitors::Both);
+    ASSERT_NO_FATAL_FAILURE(defineMonitors(Monitors::Both));
     // Right of the left monitor's middle (520): the balloon on the left.
-    startProgram({900, 200});
+    ASSERT_NO_FATAL_FAILURE(startProgram({900, 200}));
     ASSERT_TRUE(waitForBalloon([](const Balloon& b, const WindowGeometry& now) {
         return besideOn(b, now, 0, kMonitorWidth) && !onTheRight(b, now);
     })) << (last ? describe(last->body) + " tail " + describe(last->tail) : "no balloon");
@@ -378,8 +386,8 @@ TEST_F(MonitorsE2eTest, DraggingAcrossTheBoundaryTakesTheBalloonAlong) {
 }
 
 TEST_F(MonitorsE2eTest, AMonitorUnpluggedUnderTheCharacterBringsItBack) {
-    defineMonitors(Monitors::Both);
-    startProgram({1700, 200});
+    ASSERT_NO_FATAL_FAILURE(defineMonitors(Monitors::Both));
+    ASSERT_NO_FATAL_FAILURE(startProgram({1700, 200}));
     ASSERT_TRUE(waitForBalloon([](const Balloon& b, const WindowGeometry& now) {
         return besideOn(b, now, kMonitorWidth, kScreenWidth);
     }));
@@ -396,14 +404,15 @@ TEST_F(MonitorsE2eTest, AMonitorUnpluggedUnderTheCharacterBringsItBack) {
 // A long greeting beside a character at the middle of a monitor used to run
 // off the monitor's edge, its first characters unreadable.
 TEST_F(MonitorsE2eTest, ALongGreetingBesideACharacterAtTheMiddleStaysOnTheScreen) {
-    defineMonitors(Monitors::LeftOnly);
+    // One plain screen of the size of a monitor, as most desktops have.
+    ASSERT_NO_FATAL_FAILURE(startSession(kMonitorWidth));
     std::string longLine;
     while (longLine.size() < 120) {
         longLine += "Plimbo says hello. ";
     }
     longLine.resize(120);
     // The middle of the monitor, as the balloon's side rule counts it.
-    startProgram({(kMonitorWidth - kWindowWidth) / 2, 300}, 30, longLine);
+    ASSERT_NO_FATAL_FAILURE(startProgram({(kMonitorWidth - kWindowWidth) / 2, 300}, 30, longLine));
     ASSERT_TRUE(waitForBalloon([](const Balloon& b, const WindowGeometry&) {
         return b.body.width > kMonitorWidth / 2;
     })) << (last ? describe(last->body) : "no balloon");
@@ -416,9 +425,10 @@ TEST_F(MonitorsE2eTest, ALongGreetingBesideACharacterAtTheMiddleStaysOnTheScreen
 // everywhere, so the window and its input region stay those of the frame
 // when the character moves there.
 TEST_F(MonitorsE2eTest, OnMonitorsOfDifferentScaleTheWindowKeepsItsSizeAndInputRegion) {
-    defineMonitors(Monitors::Both);
-    startProgram({900, 200}, 30, "Hello from this monitor",
-                 {"QT_ENABLE_HIGHDPI_SCALING=1", "QT_SCREEN_SCALE_FACTORS=L=1;R=2"});
+    ASSERT_NO_FATAL_FAILURE(defineMonitors(Monitors::Both));
+    ASSERT_NO_FATAL_FAILURE(
+        startProgram({900, 200}, 30, "Hello from this monitor",
+                     {"QT_ENABLE_HIGHDPI_SCALING=1", "QT_SCREEN_SCALE_FACTORS=L=1;R=2"}));
     {
         SCOPED_TRACE("on the left monitor, scale 1");
         expectUnscaledWithItsInputRegion();
