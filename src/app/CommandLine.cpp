@@ -98,15 +98,15 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments) {
     }
     if (pathGiven) {
         line.dataFilePath = path;
+        line.dataFileGiven = true;
     }
     return result;
 }
 
 std::string usageText(const std::string& programName) {
     return "Usage: " + programName +
-           " [DATAFILE]\n"
-           "Shows the character of DATAFILE (default: data.glj in the current folder) on the "
-           "desktop.\n"
+           " [DATAFILE | FOLDER]\n"
+           "Shows the character of DATAFILE (or of FOLDER/data.glj) on the desktop.\n"
            "\n"
            "  " +
            programName +

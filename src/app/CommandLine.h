@@ -16,6 +16,7 @@ struct CommandLine {
     // blanks, as the program always took its whole command-line tail as the
     // path, so an unquoted path with a blank still names its file.
     std::string dataFilePath = "data.glj";
+    bool dataFileGiven = false;  // false: the program looks for its character
 
     // --snapshot FILE [--frame N] [--size WxH] [--samples N] [--equipment NAME]...
     std::string snapshotFile;

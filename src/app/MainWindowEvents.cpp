@@ -180,6 +180,8 @@ void MainWindowEvents::mouseLeft() {
 
 void MainWindowEvents::captureLost() {
     releaseCapture();
+    // The button's release goes to whoever took the mouse.
+    state_.mouse.buttonMessage = TrackedButton::None;
 }
 
 void MainWindowEvents::keyPressed(int virtualKey) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 
 namespace plimbo {
 namespace {
@@ -20,16 +21,32 @@ WindowPosition keptOnScreen(int savedX, int savedY, const DisplayGeometry& geome
                           keptInside(savedY, geometry.screenHeight, geometry.windowHeight)};
 }
 
-void placeMainWindow(ViewerSettings& settings, const DisplayGeometry& geometry,
-                     platform::MainWindow& window) {
-    const WindowPosition position = keptOnScreen(settings.winX, settings.winY, geometry);
-    settings.winX = position.x;
-    settings.winY = position.y;
-    window.move(position.x, position.y);
+WindowPlacement placeMainWindow(ViewerSettings& settings, const DisplayGeometry& geometry,
+                                std::span<const platform::Monitor> monitors,
+                                platform::MainWindow& window) {
+    const WindowPlacement placed = placeOnMonitors(
+        settings.winX, settings.winY, geometry.windowWidth, geometry.windowHeight, monitors);
+    if (placed.kind == SavedPosition::FarOff) {
+        std::fprintf(stderr,
+                     "plimbo: the saved window position (%d, %d) is far off every screen; the "
+                     "character starts at the top left of the primary monitor\n",
+                     static_cast<int>(settings.winX), static_cast<int>(settings.winY));
+    }
+    settings.winX = placed.x;
+    settings.winY = placed.y;
+    window.move(placed.x, placed.y);
     if (settings.topMost) {
         window.setStaysOnTop(true);
     }
     window.raise();
+    return placed;
+}
+
+void placeMainWindow(ViewerSettings& settings, const DisplayGeometry& geometry,
+                     platform::MainWindow& window) {
+    const platform::ScreenRect screen{0, 0, geometry.screenWidth, geometry.screenHeight};
+    const platform::Monitor single{screen, screen, true};
+    placeMainWindow(settings, geometry, std::span(&single, 1), window);
 }
 
 }  // namespace plimbo

@@ -23,8 +23,9 @@ class MyDropTarget {
         user_ = user;
     }
 
-    // A drop with text: the callback gets it when one is set. A drop without
-    // text is ignored.
+    // A drop with text: the callback gets it, without the white space around
+    // it, when one is set. A drop without text (or only white space) is
+    // ignored.
     void drop(const std::string& utf8) const;
 
   private:
@@ -32,6 +33,9 @@ class MyDropTarget {
     Callback callback_ = nullptr;
     void* user_ = nullptr;
 };
+
+// `utf8` without the ASCII white space at its two ends.
+std::string trimmedDropText(const std::string& utf8);
 
 // The callback the window creation installs: the dropped text is the
 // address of a feed or animation document, downloaded in the drop variant

@@ -1,5 +1,6 @@
 #include "app/PlimboViewer.h"
 
+#include "app/CharacterMonitor.h"
 #include "app/FollowMouse.h"
 #include "app/MailNotification.h"
 #include "app/TrayMenuFallback.h"
@@ -38,7 +39,10 @@ class PlimboViewer::Hooks final : public MainWindowHost,
         }
         plimbo::openDeveloperMenu(viewer_, platform::ScreenPoint{screenX, screenY});
     }
-    void repositionBalloon(int x, int y) override { viewer_.balloon_.reposition(x, y); }
+    void repositionBalloon(int x, int y) override {
+        followCharactersMonitor(viewer_);
+        viewer_.balloon_.reposition(x, y);
+    }
     void textDropped(const std::string& utf8) override {
         if (viewer_.dropTarget_ != nullptr) {
             viewer_.dropTarget_->drop(utf8);
@@ -100,7 +104,7 @@ PlimboViewer::PlimboViewer(ViewerServices viewerServices)
     : services(viewerServices),
       balloon_(*this, BalloonServices{services.platform.clock, services.platform.random,
                                       services.balloonWindows, services.balloonTextMetrics,
-                                      services.linkOpener}),
+                                      services.linkOpener, &services.platform.screen}),
       headTracker_(services.wiimoteTransport),
       feedReader_(services.http),
       actionPlayer(*this, ActionPlayerServices{services.platform.clock, services.platform.wallClock,
@@ -122,6 +126,7 @@ PlimboViewer::PlimboViewer(ViewerServices viewerServices)
 }
 
 PlimboViewer::~PlimboViewer() {
+    services.platform.screen.setChangeListener({});
     // The window reports its destruction to the event handling, which goes
     // with it; the balloon's windows go before the character's.
     balloon_.destroyWindows();

@@ -1,5 +1,6 @@
 #include "app/RunViewer.h"
 
+#include "app/CharacterMonitor.h"
 #include "app/DisplaySizes.h"
 #include "app/MainLoop.h"
 #include "app/MainWindowPlacement.h"
@@ -149,7 +150,8 @@ bool createMainWindow(PlimboViewer& viewer) {
                     viewer.services.platform.messageBox);
     registerDropTarget(viewer);
     addTrayIcon(viewer);
-    placeMainWindow(viewer.settings_, viewer.geometry, *viewer.window);
+    placeMainWindow(viewer.settings_, viewer.geometry, viewer.services.platform.screen.monitors(),
+                    *viewer.window);
     const platform::WindowRect frame = viewer.window->frameRect();
     viewer.windowPosition_ = WindowPosition{frame.left, frame.top};
     return true;
@@ -187,6 +189,7 @@ bool startUp(PlimboViewer& viewer, const std::string& dataFilePath) {
 bool runWindowBuildPass(PlimboViewer& viewer) {
     viewer.runState = RunState::Running;
     viewer.scale = static_cast<float>(viewer.settings_.sizeFactor) / 10.0f;
+    measureMonitorForBuild(viewer);
     const PixelSize size =
         windowSizeFor(viewer.settings_.sizeFactor, viewer.baseWindowSize,
                       {viewer.geometry.screenWidth, viewer.geometry.screenHeight});
@@ -207,6 +210,9 @@ bool runWindowBuildPass(PlimboViewer& viewer) {
         changeDisplayMode(viewer);
     }
     viewer.window->hide();
+    // Monitors added, removed or resized while the window stands.
+    viewer.services.platform.screen.setChangeListener(
+        [&viewer] { keepCharacterOnMonitors(viewer); });
     viewer.balloon_.create(viewer.window.get());
     viewer.balloon_.render(BalloonRender::Layout);
     viewer.balloon_.place(viewer.settings_.winX, viewer.settings_.winY);
@@ -252,6 +258,7 @@ bool runWindowBuildPass(PlimboViewer& viewer) {
 }
 
 void teardownWindow(PlimboViewer& viewer) {
+    viewer.services.platform.screen.setChangeListener({});
     if (viewer.sceneState.viewControl.fullscreen) {
         restoreDisplayMode(viewer);
     }

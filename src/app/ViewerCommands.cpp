@@ -278,11 +278,16 @@ void addConnectNowItem(PlimboViewer& viewer) {
     viewer.trayMenu.registerCommand(command::kConnectNow, &onConnectNow, &viewer);
 }
 
+namespace {
+// The display-size entries after the resource's first one, with their
+// commands and the current scale's check mark.
+void buildDisplaySizeItems(PlimboViewer& viewer);
+}  // namespace
+
 void buildRunTimeSubmenus(PlimboViewer& viewer) {
     CommandMenu& tray = viewer.trayMenu;
     void* user = &viewer;
     constexpr std::size_t kAntialiasPath[] = {7};
-    constexpr std::size_t kDisplaySizePath[] = {8};
 
     const std::vector<AntialiasMode>& modes = viewer.antialiasModes;
     // Identifiers stay within the 100 the submenu has room for.
@@ -299,6 +304,34 @@ void buildRunTimeSubmenus(PlimboViewer& viewer) {
         }
     }
 
+    buildDisplaySizeItems(viewer);
+}
+
+void refreshDisplaySizeItems(PlimboViewer& viewer) {
+    constexpr std::size_t kDisplaySizePath[] = {8};
+    std::vector<platform::MenuItem>* submenu = viewer.trayMenu.submenuAt(kDisplaySizePath);
+    if (submenu == nullptr) {
+        return;
+    }
+    // The first entry is the resource's own item; the others were added.
+    std::erase_if(*submenu, [](const platform::MenuItem& item) {
+        return item.kind == platform::MenuItem::Kind::Command &&
+               item.id > command::kDisplaySizeBase && item.id < command::kDisplaySizeBase + 100;
+    });
+    viewer.trayMenu.setChecked(command::kDisplaySizeBase, false);
+    if (viewer.displaySizes.size() == 1) {
+        // The one entry is the fit entry, with the monitor's numbers.
+        viewer.trayMenu.setItemText(command::kDisplaySizeBase, viewer.displaySizes[0].label);
+    }
+    buildDisplaySizeItems(viewer);
+}
+
+namespace {
+
+void buildDisplaySizeItems(PlimboViewer& viewer) {
+    CommandMenu& tray = viewer.trayMenu;
+    void* user = &viewer;
+    constexpr std::size_t kDisplaySizePath[] = {8};
     const std::vector<DisplaySize>& sizes = viewer.displaySizes;
     const std::size_t sizeCount = std::min<std::size_t>(sizes.size(), 100);
     if (sizeCount > 1) {
@@ -316,6 +349,8 @@ void buildRunTimeSubmenus(PlimboViewer& viewer) {
         }
     }
 }
+
+}  // namespace
 
 std::int32_t buildEquipmentMenu(PlimboViewer& viewer, const std::vector<std::size_t>& path,
                                 EquipmentCategory& category, std::int32_t nextIndex) {
@@ -411,6 +446,10 @@ void openTrayMenu(PlimboViewer& viewer, platform::ScreenPoint at) {
     if (viewer.window) {
         viewer.window->raise();
     }
+    // Without a compositing manager translucency cannot show: the item says
+    // so by being unavailable, and is available again once one runs.
+    viewer.trayMenu.setEnabled(command::kTranslucent,
+                               !viewer.window || viewer.window->showsTranslucency());
     const std::optional<int> chosen = track(viewer, viewer.trayMenu, at);
     if (chosen) {
         dispatchMenuCommand(viewer, *chosen);

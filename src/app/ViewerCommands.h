@@ -53,6 +53,10 @@ void registerCommands(PlimboViewer& viewer);
 void addConnectNowItem(PlimboViewer& viewer);
 // The anti-aliasing and display-size submenus of the loaded tray menu.
 void buildRunTimeSubmenus(PlimboViewer& viewer);
+// The display-size submenu again from the viewer's displaySizes, after the
+// character moved onto a monitor of another size: the entries of the old
+// list give way to the new ones, the current scale checked.
+void refreshDisplaySizeItems(PlimboViewer& viewer);
 // Adds the category's children to the developer menu's submenu at `path`,
 // numbering items from 40400 + nextIndex depth first; returns the next index.
 std::int32_t buildEquipmentMenu(PlimboViewer& viewer, const std::vector<std::size_t>& path,

@@ -1,5 +1,6 @@
 #include "balloon/BalloonPlacement.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -33,30 +34,49 @@ int clampToInt(std::int64_t value) {
     return static_cast<int>(value);
 }
 
+// min(value, high), then at least low: the low end wins when the range is
+// empty (a balloon larger than the area keeps its left or top edge on it).
+std::int64_t keptBetween(std::int64_t value, std::int64_t low, std::int64_t high) {
+    return std::max(std::min(value, high), low);
+}
+
 }  // namespace
 
 BalloonPlacement placeBalloon(int x, int y, int balloonWidth, int balloonHeight,
-                              const DisplayGeometry& geometry) {
+                              const DisplayGeometry& geometry, const platform::ScreenRect& area) {
     BalloonPlacement placement;
     const std::int64_t middle =
-        (static_cast<std::int64_t>(geometry.screenWidth) - geometry.windowWidth) / 2;
+        area.left + (static_cast<std::int64_t>(area.width) - geometry.windowWidth) / 2;
     placement.onRightHalf = x >= middle;
+    std::int64_t tailX = 0;
     if (placement.onRightHalf) {
         placement.bodyX =
             truncateToInt(static_cast<double>(x) - balloonWidth +
                           static_cast<double>(kLeftSideFactor) * geometry.windowWidth);
-        placement.tailX = clampToInt(static_cast<std::int64_t>(placement.bodyX) + balloonWidth -
-                                     kBalloonTailSize);
+        tailX = std::int64_t{placement.bodyX} + balloonWidth - kBalloonTailSize;
     } else {
         placement.bodyX = truncateToInt(
             static_cast<double>(x) + static_cast<double>(kRightSideFactor) * geometry.windowWidth);
-        placement.tailX = placement.bodyX;
+        tailX = placement.bodyX;
     }
-    const std::int64_t bodyY =
-        static_cast<std::int64_t>(y) + geometry.windowHeight / 8 - balloonHeight;
-    placement.bodyY = bodyY <= 0 ? 1 : clampToInt(bodyY);
-    placement.tailY = clampToInt(static_cast<std::int64_t>(placement.bodyY) + balloonHeight - 1);
+    std::int64_t bodyY = static_cast<std::int64_t>(y) + geometry.windowHeight / 8 - balloonHeight;
+    // Clear of the first row, as the balloon always was of the screen's.
+    const std::int64_t firstRow = std::int64_t{area.top} + 1;
+
+    const std::int64_t bodyX = keptBetween(placement.bodyX, area.left, area.right() - balloonWidth);
+    bodyY = keptBetween(bodyY, firstRow, area.bottom() - balloonHeight);
+    placement.bodyX = clampToInt(bodyX);
+    placement.bodyY = clampToInt(bodyY);
+    placement.tailX =
+        clampToInt(keptBetween(tailX, bodyX, bodyX + balloonWidth - kBalloonTailSize));
+    placement.tailY = clampToInt(bodyY + balloonHeight - 1);
     return placement;
+}
+
+BalloonPlacement placeBalloon(int x, int y, int balloonWidth, int balloonHeight,
+                              const DisplayGeometry& geometry) {
+    return placeBalloon(x, y, balloonWidth, balloonHeight, geometry,
+                        platform::ScreenRect{0, 0, geometry.screenWidth, geometry.screenHeight});
 }
 
 }  // namespace plimbo

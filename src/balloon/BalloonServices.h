@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/LinkOpener.h"
 #include "platform/Random.h"
+#include "platform/Screen.h"
 
 namespace plimbo {
 
@@ -16,6 +17,10 @@ struct BalloonServices {
     platform::BalloonWindowFactory& windowFactory;
     const platform::BalloonTextMetrics& textMetrics;
     platform::LinkOpener& linkOpener;
+    // The monitors, for the side and the bounds of the balloon on the
+    // character's monitor; without them, one screen of the viewer's screen
+    // size at the origin.
+    const platform::Screen* screen = nullptr;
 };
 
 }  // namespace plimbo

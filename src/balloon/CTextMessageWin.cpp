@@ -13,6 +13,7 @@
 #include "data/TokenCursor.h"
 #include "platform/BalloonWindowFactory.h"
 #include "platform/DebugLog.h"
+#include "viewer/MonitorLayout.h"
 #include "viewer/PlimboViewerIF.h"
 #include "xml/MyXML.h"
 #include "xml/XmlLookup.h"
@@ -171,8 +172,17 @@ void CTextMessageWin::render(BalloonRender mode) {
 }
 
 void CTextMessageWin::place(int x, int y) {
+    const DisplayGeometry& geometry = viewer_.displayGeometry();
+    platform::ScreenRect area{0, 0, geometry.screenWidth, geometry.screenHeight};
+    if (services_.screen != nullptr) {
+        const std::vector<platform::Monitor> monitors = services_.screen->monitors();
+        if (const platform::Monitor* home =
+                monitorOf(monitors, {x, y, geometry.windowWidth, geometry.windowHeight})) {
+            area = home->available;
+        }
+    }
     const BalloonPlacement placement =
-        placeBalloon(x, y, balloonWidth_, balloonHeight_, viewer_.displayGeometry());
+        placeBalloon(x, y, balloonWidth_, balloonHeight_, geometry, area);
     onRightHalf_ = placement.onRightHalf;
     balloonX_ = placement.bodyX;
     balloonY_ = placement.bodyY;

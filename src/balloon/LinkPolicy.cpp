@@ -16,6 +16,44 @@ bool isControl(unsigned char c) {
     return c < 0x20 || c == 0x7F;
 }
 
+bool isHexDigit(char c) {
+    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+// Feeds write links as people type them: spaces, non-ASCII letters and
+// other characters a URL must escape are escaped here (as UTF-8 bytes), so
+// that the desktop takes the link instead of refusing it. Escapes already
+// present stay as they are; the host part is left alone.
+std::string escapedLink(const std::string& utf8) {
+    constexpr std::string_view kMustEscape = " \"<>\\^`{|}[]";
+    const std::size_t pathStart = utf8.find_first_of("/?#", utf8.find("://") + 3);
+    std::string result = utf8.substr(0, pathStart);
+    if (pathStart == std::string::npos) {
+        return result;
+    }
+    bool inFragment = false;
+    for (std::size_t i = pathStart; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        const auto byte = static_cast<unsigned char>(c);
+        const bool strayPercent = c == '%' && !(i + 2 < utf8.size() && isHexDigit(utf8[i + 1]) &&
+                                                isHexDigit(utf8[i + 2]));
+        // A second '#' would start a second fragment.
+        const bool extraHash = c == '#' && inFragment;
+        inFragment = inFragment || c == '#';
+        if (byte >= 0x80 || kMustEscape.find(c) != std::string_view::npos || strayPercent ||
+            extraHash) {
+            constexpr std::array<char, 16> kHex{'0', '1', '2', '3', '4', '5', '6', '7',
+                                                '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'};
+            result += '%';
+            result += kHex[byte >> 4];
+            result += kHex[byte & 0x0F];
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
 }  // namespace
 
 std::optional<std::string> openableLink(std::string_view link) {
@@ -34,7 +72,7 @@ std::optional<std::string> openableLink(std::string_view link) {
     if (!web) {
         return std::nullopt;
     }
-    return codePageToUtf8(kCodePageShiftJis, link);
+    return escapedLink(codePageToUtf8(kCodePageShiftJis, link));
 }
 
 std::string printableLink(std::string_view link) {

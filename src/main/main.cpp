@@ -5,18 +5,22 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <unistd.h>
+
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/CharacterSearch.h"
 #include "app/CommandLine.h"
 #include "app/PlimboViewer.h"
 #include "app/RunViewer.h"
 #include "data/DataFileReader.h"
 #include "feed/DumpFeedCommand.h"
 #include "grammar/CharacterLoad.h"
-#include "platform/CharacterFileName.h"
 #include "platform/FileSettingsRegistry.h"
 #include "platform/StderrMessageBox.h"
 #include "platform/curl/CurlHttpClient.h"
@@ -31,6 +35,7 @@
 #include "platform/qt/QtPopupMenus.h"
 #include "platform/qt/QtTemplateDialog.h"
 #include "platform/qt/QtTrayIcons.h"
+#include "platform/qt/UiTranslation.h"
 #include "platform/qt/UnixMailSocket.h"
 #include "platform/qt/UnscaledApplication.h"
 #include "platform/qt/XRandrDisplayModes.h"
@@ -58,12 +63,20 @@ struct ViewerBackends {
 };
 
 int runCharacter(int argc, char** argv, const plimbo::CommandLine& commandLine) {
+    if (!plimbo::platform::qt::displayFound()) {
+        std::fputs(
+            "plimbo: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+            "--snapshot FILE.png renders the character without one\n",
+            stderr);
+        return 1;
+    }
     plimbo::platform::qt::preferX11();
     // Qt sees only the program name: every argument is ours.
     int qtArgc = 1;
     const auto application = plimbo::platform::qt::makeUnscaledApplication(qtArgc, argv);
     (void)argc;
     QApplication::setQuitOnLastWindowClosed(false);
+    plimbo::platform::qt::installUiTranslation(*application);
     // Qt adopts the user's locale; numbers in files and dumps keep the "C" form.
     std::setlocale(LC_NUMERIC, "C");
 
@@ -186,6 +199,69 @@ int notifyMail(const plimbo::CommandLine& commandLine) {
     return 0;
 }
 
+// The usage in the user's language, with the folders searched for the
+// character.
+int printHelp(char** argv, const std::string& program, const std::vector<std::string>& folders) {
+    int qtArgc = 1;
+    QCoreApplication application(qtArgc, argv);
+    plimbo::platform::qt::installUiTranslation(application);
+    const QString text = plimbo::platform::qt::uiText(plimbo::usageText(program)) + "\n" +
+                         plimbo::platform::qt::uiText(plimbo::characterSearchText(folders));
+    std::fputs(text.toStdString().c_str(), stdout);
+    return 0;
+}
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// The folders that may hold the default character. The source tree's
+// assets count only for the program in its own build tree, so an installed
+// copy never reaches into a checkout.
+std::vector<std::string> defaultCharacterFolders() {
+    plimbo::CharacterPlaces places;
+    places.dataHome = environment("XDG_DATA_HOME");
+    places.dataDirs = environment("XDG_DATA_DIRS");
+    places.home = environment("HOME");
+    std::error_code error;
+    const std::string program = std::filesystem::read_symlink("/proc/self/exe", error).string();
+    const std::string buildTree = PLIMBO_BUILD_TREE "/";
+    if (!error && program.starts_with(buildTree)) {
+        places.sourceAssets = PLIMBO_SOURCE_ASSETS;
+    }
+    return plimbo::defaultCharacterFolders(places);
+}
+
+// Picks the data file and makes its folder the working folder: a character's
+// textures, sounds and message files lie beside its data file, wherever it
+// was found. Paths the user gave stay where they pointed.
+void enterCharacterFolder(plimbo::CommandLine& commandLine,
+                          const std::vector<std::string>& folders) {
+    namespace fs = std::filesystem;
+    const std::string chosen = plimbo::chooseDataFile(
+        commandLine.dataFileGiven ? commandLine.dataFilePath : std::string(), folders);
+    std::error_code error;
+    const fs::path dataFile = fs::absolute(chosen, error);
+    if (error || !fs::is_regular_file(dataFile, error)) {
+        // Loaded as named, so that the load fails with its own message.
+        commandLine.dataFilePath = chosen;
+        if (!commandLine.dataFileGiven) {
+            std::fprintf(stderr, "plimbo: no character found\n%s",
+                         plimbo::characterSearchText(folders).c_str());
+        }
+        return;
+    }
+    if (!commandLine.snapshotFile.empty()) {
+        commandLine.snapshotFile = fs::absolute(commandLine.snapshotFile, error).string();
+    }
+    if (::chdir(dataFile.parent_path().c_str()) == 0) {
+        commandLine.dataFilePath = dataFile.string();
+    } else {
+        commandLine.dataFilePath = chosen;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -198,21 +274,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     plimbo::CommandLine commandLine = parsed.commandLine;
+    const std::vector<std::string> folders = defaultCharacterFolders();
     if (commandLine.mode == plimbo::CommandLine::Mode::Run ||
         commandLine.mode == plimbo::CommandLine::Mode::Snapshot) {
-        // The character's files are named relative to its data file's folder,
-        // which the original shortcut's start-in folder made the working one.
-        if (!commandLine.snapshotFile.empty()) {
-            commandLine.snapshotFile = plimbo::platform::absolutePath(commandLine.snapshotFile);
-        }
-        bool entered = false;
-        commandLine.dataFilePath =
-            plimbo::platform::enterDataFolder(commandLine.dataFilePath, entered);
+        enterCharacterFolder(commandLine, folders);
     }
     switch (commandLine.mode) {
         case plimbo::CommandLine::Mode::Help:
-            std::fputs(plimbo::usageText(program).c_str(), stdout);
-            return 0;
+            return printHelp(argv, program, folders);
         case plimbo::CommandLine::Mode::Version:
             std::fputs(plimbo::versionText().c_str(), stdout);
             return 0;

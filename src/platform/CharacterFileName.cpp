@@ -85,18 +85,4 @@ std::string findCharacterFile(std::string_view name) {
     return found.empty() ? asGiven : found.string();
 }
 
-std::string absolutePath(std::string_view path) {
-    std::error_code error;
-    const fs::path absolute = fs::absolute(fs::path(std::string(path)), error);
-    return error ? std::string(path) : absolute.lexically_normal().string();
-}
-
-std::string enterDataFolder(std::string_view dataFilePath, bool& entered) {
-    const std::string absolute = absolutePath(dataFilePath);
-    std::error_code error;
-    fs::current_path(fs::path(absolute).parent_path(), error);
-    entered = !error;
-    return absolute;
-}
-
 }  // namespace plimbo::platform

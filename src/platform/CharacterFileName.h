@@ -17,15 +17,4 @@ namespace plimbo::platform {
 // (UTF-8), where every 0x5C byte is a "\".
 std::string findCharacterFile(std::string_view name);
 
-// The absolute form of `path` taken against the working folder, or `path`
-// unchanged when the working folder is unknown.
-std::string absolutePath(std::string_view path);
-
-// Makes the folder of `dataFilePath` the working folder, so that the names
-// inside the data file (textures, sounds, message tables, "message.xml")
-// are found there wherever the program was started. Returns the data
-// file's absolute path; false in `entered` when the folder could not be
-// entered (the working folder then stays).
-std::string enterDataFolder(std::string_view dataFilePath, bool& entered);
-
 }  // namespace plimbo::platform

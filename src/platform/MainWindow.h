@@ -41,6 +41,10 @@ class MainWindow : public WindowHandle, public FramePresenter {
     virtual std::uint32_t doubleClickTimeMs() const = 0;
     // Where the pointer is on the screen.
     virtual ScreenPoint cursorPosition() const = 0;
+    // Whether a constant alpha below 255 shows as translucency: on X11 only
+    // while a compositing manager runs (a cut-out window is either drawn or
+    // not). Asked anew each time.
+    virtual bool showsTranslucency() const { return true; }
 };
 
 }  // namespace plimbo::platform

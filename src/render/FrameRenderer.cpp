@@ -143,18 +143,34 @@ void resolvePick(SceneState& scene, const FrameServices& services, std::int32_t 
 }
 
 void drawDragMarker(const SceneState& scene) {
+    const std::int32_t quarterWidth = scene.gl.width / 4;
+    const std::int32_t quarterHeight = scene.gl.height / 4;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluOrtho2D(0.0, scene.gl.width / 4, scene.gl.height / 4, 0.0);
+    gluOrtho2D(0.0, quarterWidth, quarterHeight, 0.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+    glPushAttrib(GL_ENABLE_BIT);
+    // The last single-sided mesh leaves face culling on, and the square turns
+    // clockwise in this top-down projection; the character must not hide it
+    // either.
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    // Its place, 87 quarter pixels down, lies below the bottom edge of the
+    // smaller windows: there it keeps the margin it has on the left.
+    constexpr float kSide = 8.0f;
+    constexpr float kMargin = 5.0f;
+    const float left = std::max(0.0f, std::min(kMargin, static_cast<float>(quarterWidth) - kSide));
+    const float top =
+        std::max(0.0f, std::min(87.0f, static_cast<float>(quarterHeight) - kSide - kMargin));
     glColor3f(kMarkerRed, 0.0f, 0.0f);
     glBegin(GL_POLYGON);
-    glVertex2f(5.0f, 87.0f);
-    glVertex2f(13.0f, 87.0f);
-    glVertex2f(13.0f, 95.0f);
-    glVertex2f(5.0f, 95.0f);
+    glVertex2f(left, top);
+    glVertex2f(left + kSide, top);
+    glVertex2f(left + kSide, top + kSide);
+    glVertex2f(left, top + kSide);
     glEnd();
+    glPopAttrib();
 }
 
 // The camera's view of the infrared dots in the top-left corner.

@@ -12,6 +12,9 @@ TEST(CommandLine, ThePathDefaultsToDataGljAndIsTakenAsGiven) {
     EXPECT_EQ(parseCommandLine({"my", "char.glj"}).commandLine.dataFilePath, "my char.glj");
     EXPECT_EQ(parseCommandLine({"--", "-odd.glj"}).commandLine.dataFilePath, "-odd.glj");
     EXPECT_EQ(parseCommandLine({"\"q.glj\""}).commandLine.dataFilePath, "\"q.glj\"");
+    // Only a path on the command line stops the search for the character.
+    EXPECT_FALSE(parseCommandLine({}).commandLine.dataFileGiven);
+    EXPECT_TRUE(parseCommandLine({"data.glj"}).commandLine.dataFileGiven);
 }
 
 TEST(CommandLine, Modes) {

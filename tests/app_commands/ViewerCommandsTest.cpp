@@ -494,6 +494,36 @@ TEST_F(ViewerCommandsTest, TrayLeftPressOpensTheTrayMenuAtTheCursorAndDoubleClic
     EXPECT_TRUE(viewer().sceneState.viewControl.playing);
 }
 
+// The item of `id` in a menu as it was opened (null when absent).
+const platform::MenuItem* findItem(const std::vector<platform::MenuItem>& items, int id) {
+    for (const platform::MenuItem& item : items) {
+        if (item.id == id && item.kind == platform::MenuItem::Kind::Command) {
+            return &item;
+        }
+        if (const platform::MenuItem* inner = findItem(item.items, id)) {
+            return inner;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(ViewerCommandsTest, TranslucentIsUnavailableWhileNoCompositingManagerRuns) {
+    viewer().settings_.translucent = true;
+    viewer().trayMenu.setChecked(40006, true);
+    // With, without, and with again: the state follows each opening.
+    for (const bool composited : {true, false, true}) {
+        SCOPED_TRACE(composited ? "with a compositing manager" : "without one");
+        window().translucency = composited;
+        test.tray.listener->trayLeftPressed({900, 10});
+        ASSERT_FALSE(test.menus.openings.empty());
+        const platform::MenuItem* item = findItem(test.menus.openings.back().items, 40006);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->text, "半透明");
+        EXPECT_EQ(item->enabled, composited);
+        EXPECT_TRUE(item->checked) << "the setting itself stays";
+    }
+}
+
 platform::MouseEvent rightClick(std::uint32_t modifiers) {
     platform::MouseEvent event;
     event.x = 20;

@@ -3,12 +3,12 @@
 // Mesa's, as everywhere).
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "CommandTestViewer.h"
 #include "app/DisplaySizes.h"
+#include "app/MyDropTarget.h"
 #include "app/RunViewer.h"
 #include "app/SettingsStore.h"
 #include "app/ViewerCommands.h"
@@ -157,13 +157,41 @@ TEST_F(WindowBuildMenusTest, UnusableSavedSettingsStartWithTheirDefaultsAndStayI
 }
 
 TEST_F(WindowBuildMenusTest, DroppedTextReachesTheDropTargetsCallback) {
+    // What the window reports as dropped, and what the drop target hands
+    // on: an address as browsers and terminals give it, with its line end,
+    // arrives without the white space around it; nothing arrives for empty
+    // or blank text.
+    struct Case {
+        const char* dropped;
+        const char* handedOn;  // nullptr: the callback is not called
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:9/feed.xml", "http://127.0.0.1:9/feed.xml"},
+        {"http://127.0.0.1:9/feed.xml\n", "http://127.0.0.1:9/feed.xml"},
+        {" \t https://example.com/a b.rss\r\n", "https://example.com/a b.rss"},
+        {"\nhttp://127.0.0.1:9/x\n\n", "http://127.0.0.1:9/x"},
+        {"", nullptr},
+        {" \r\n\t", nullptr},
+    };
+    std::vector<std::string> received;
+    const auto record = [](const std::string& utf8, void* user) {
+        static_cast<std::vector<std::string>*>(user)->push_back(utf8);
+    };
     runPass([&] {
         ASSERT_NE(test.windows.listener, nullptr);
-        // No download client: the request is refused quietly, nothing breaks.
-        test.windows.listener->textDropped("http://127.0.0.1:9/feed.xml");
-        test.windows.listener->textDropped("");
+        ASSERT_NE(viewer().dropTarget(), nullptr);
+        viewer().dropTarget()->setCallback(record, &received);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << "dropped \"" << c.dropped << "\"");
+            received.clear();
+            test.windows.listener->textDropped(c.dropped);
+            if (c.handedOn == nullptr) {
+                EXPECT_TRUE(received.empty());
+            } else {
+                EXPECT_EQ(received, std::vector<std::string>{c.handedOn});
+            }
+        }
     });
-    SUCCEED();
 }
 
 }  // namespace

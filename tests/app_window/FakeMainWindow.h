@@ -40,6 +40,7 @@ class FakeMainWindow final : public platform::MainWindow {
     void beginMove() override { calls.push_back("beginMove"); }
     std::uint32_t doubleClickTimeMs() const override { return doubleClickMs; }
     platform::ScreenPoint cursorPosition() const override { return cursor; }
+    bool showsTranslucency() const override { return translucency; }
 
     struct Presented {
         int width;
@@ -56,6 +57,7 @@ class FakeMainWindow final : public platform::MainWindow {
     bool visible = false;
     bool staysOnTop = false;
     bool captured = false;
+    bool translucency = true;  // as with a compositing manager
 };
 
 }  // namespace plimbo::testing

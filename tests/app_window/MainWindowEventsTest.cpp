@@ -425,9 +425,13 @@ TEST_F(MainWindowEventsTest, ReleasesAndLeavingStopTrackingTheButton) {
     EXPECT_EQ(mouse.buttonMessage, TrackedButton::Left);
     events.mouseLeft();
     EXPECT_EQ(mouse.buttonMessage, TrackedButton::None);
+    // A box or a menu that takes the mouse while a button is held: the
+    // button's release will never come here.
+    mouse.buttonMessage = TrackedButton::Right;
     window.calls.clear();
     events.captureLost();
     EXPECT_THAT(window.calls, ElementsAre("release"));
+    EXPECT_EQ(mouse.buttonMessage, TrackedButton::None);
 }
 
 TEST_F(MainWindowEventsTest, WithoutAWindowPressesStillWork) {

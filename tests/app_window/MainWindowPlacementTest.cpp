@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <string>
+#include <vector>
 
 #include "FakeMainWindow.h"
 #include "app/HandleWindowInstanceMap.h"
@@ -54,6 +57,45 @@ TEST(MainWindowPlacementTest, PlacementStoresThePositionMovesAndRaises) {
             EXPECT_THAT(window.calls, ElementsAre("move", "onTop", "raise"));
         } else {
             EXPECT_THAT(window.calls, ElementsAre("move", "raise"));
+        }
+    }
+}
+
+// Two monitors side by side: a position saved on the right one is kept
+// there; one far off every screen starts at the primary monitor's corner,
+// says so in one line, and the program goes on.
+TEST(MainWindowPlacementTest, SavedPositionOnAnyMonitor) {
+    const platform::ScreenRect left{0, 0, 1280, 800};
+    const platform::ScreenRect right{1280, 0, 1280, 800};
+    const std::vector<platform::Monitor> monitors{{left, left, true}, {right, right, false}};
+    const DisplayGeometry geometry{1280, 800, 240, 320};
+    struct Case {
+        int savedX, savedY;
+        int x, y;
+        bool warns;
+    };
+    const Case cases[] = {
+        {1700, 20, 1700, 20, false}, {2500, 20, 2320, 20, false}, {6000, 20, 1040, 20, false},
+        {100000, 20, 0, 0, true},    {20, INT_MIN, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.savedX << "," << c.savedY);
+        ViewerSettings settings;
+        settings.winX = c.savedX;
+        settings.winY = c.savedY;
+        testing::FakeMainWindow window;
+        ::testing::internal::CaptureStderr();
+        placeMainWindow(settings, geometry, monitors, window);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(settings.winX, c.x);
+        EXPECT_EQ(settings.winY, c.y);
+        EXPECT_EQ(window.frameRect().left, c.x);
+        EXPECT_EQ(window.frameRect().top, c.y);
+        if (c.warns) {
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+            EXPECT_NE(said.find("far off every screen"), std::string::npos) << said;
+        } else {
+            EXPECT_EQ(said, "");
         }
     }
 }

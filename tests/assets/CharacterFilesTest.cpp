@@ -1,8 +1,6 @@
-// The default character as a Windows author hands it over and as a user
-// starts it: its data file names "Tex\Face.TGA" and "Sounds\Wave.WAV" for
-// tex/face.tga and sounds/wave.wav, its message table and "message.xml" are
-// in capitals, and the program is started from another folder with the
-// data file's absolute path.
+// The default character as a Windows author hands it over: its data file
+// names "Tex\Face.TGA" and "Sounds\Wave.WAV" for tex/face.tga and
+// sounds/wave.wav, and its message table and "message.xml" are in capitals.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -43,11 +41,11 @@ class WindowsCharacter : public ::testing::Test {
     fs::path previous_;
 };
 
-TEST_F(WindowsCharacter, StartedFromAnotherFolderFindsItsTexturesSoundsAndMessages) {
-    fs::current_path("/");
-    bool entered = false;
-    const std::string data = platform::enterDataFolder((folder_ / "Data.txt").string(), entered);
-    ASSERT_TRUE(entered);
+TEST_F(WindowsCharacter, FindsItsTexturesSoundsAndMessages) {
+    // The program works from the data file's folder (see the snapshot test
+    // started from "/").
+    fs::current_path(folder_);
+    const std::string data = (folder_ / "Data.txt").string();
 
     testing::TestViewer viewer;
     testing::TestWindow window;

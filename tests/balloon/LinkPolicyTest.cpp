@@ -17,7 +17,16 @@ TEST(LinkPolicyTest, OnlyWebLinksAreOpenable) {
         {"https://example.com/a?b=c#d", "https://example.com/a?b=c#d"},
         {"HTTPS://Example.com/", "HTTPS://Example.com/"},
         {"  http://example.com/x \n\t", "http://example.com/x"},
-        {"http://example.com/\x83\x65", "http://example.com/\xE3\x83\x86"},  // Shift_JIS "te"
+        // Shift_JIS "te", escaped as its UTF-8 bytes.
+        {"http://example.com/\x83\x65", "http://example.com/%E3%83%86"},
+        // What a URL cannot hold is escaped; escapes already there stay.
+        {"http://example.com/new items/a b.html", "http://example.com/new%20items/a%20b.html"},
+        {"http://example.com/q?x=\"1\"&y=<2>", "http://example.com/q?x=%221%22&y=%3C2%3E"},
+        {"http://example.com/{a}|[b]\\^`", "http://example.com/%7Ba%7D%7C%5Bb%5D%5C%5E%60"},
+        {"http://example.com/a%20b%zz%4", "http://example.com/a%20b%25zz%254"},
+        {"http://example.com/a#b#c", "http://example.com/a#b%23c"},
+        {"https://example.com?q=a b", "https://example.com?q=a%20b"},
+        {"http://example.com", "http://example.com"},
         {"", nullptr},
         {"   ", nullptr},
         {"http://", nullptr},

@@ -1,9 +1,12 @@
 // The program's menus on a real X server: the tray icon in an XEmbed tray
 // (trayer) opens the tray menu and its quit item ends the program with exit
 // code 0; Ctrl + right click opens the developer menu, whose 10fps item
-// slows the paced frames; a display size from the tray menu rebuilds the
-// window at the same place at twice the size. Without trayer the tray menu
-// is reached by Shift + right click on the character instead.
+// slows the paced frames; a double click on the tray icon hides the
+// character and another shows it again; a display size from the tray menu
+// rebuilds the window at the same place at twice the size; a message box
+// that opens while a button is held on the character takes the mouse, and
+// the tray icon and a drag work after it closed. Without trayer
+// the tray menu is reached by Shift + right click on the character instead.
 
 #include <gtest/gtest.h>
 
@@ -11,8 +14,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "harness/XSession.h"
@@ -207,6 +213,115 @@ TEST_F(MenusE2eTest, DisplaySizeRebuildsTheWindowAtTheSamePlaceAtTwiceTheSize) {
     EXPECT_EQ(rebuilt->height, 2 * geometry.height);
     EXPECT_EQ(rebuilt->x, geometry.x);
     EXPECT_EQ(rebuilt->y, geometry.y);
+    EXPECT_TRUE(program->running());
+}
+
+TEST_F(MenusE2eTest, TrayDoubleClickHidesAndShowsTheCharacterAndASingleClickOpensTheMenu) {
+    if (!withTray) {
+        GTEST_SKIP() << "no trayer: the tray icon cannot be clicked";
+    }
+    std::optional<std::pair<int, int>> icon;
+    ASSERT_TRUE(waitUntil([&] { return (icon = trayIcon()).has_value(); }, 10s))
+        << "the tray icon did not appear\n"
+        << log();
+    const auto shown = [&] {
+        return session->tool({"xdotool", "search", "--onlyvisible", "--name", "^Plimbo ぷりんぼ$"})
+                   .status == 0;
+    };
+    const auto doubleClickIcon = [&] {
+        return session
+                   ->tool({"xdotool", "mousemove", std::to_string(icon->first),
+                           std::to_string(icon->second), "click", "--repeat", "2", "--delay", "60",
+                           "1"})
+                   .status == 0;
+    };
+    ASSERT_TRUE(shown());
+    const int menus = count("menu at");
+    {
+        SCOPED_TRACE("a double click hides the character and opens no menu");
+        ASSERT_TRUE(doubleClickIcon());
+        EXPECT_TRUE(waitUntil([&] { return !shown(); }, 5s)) << log();
+        // Longer than any double-click interval: a menu would be open by now.
+        std::this_thread::sleep_for(1500ms);
+        EXPECT_EQ(count("menu at"), menus) << log();
+    }
+    {
+        SCOPED_TRACE("a second double click shows it again");
+        ASSERT_TRUE(doubleClickIcon());
+        EXPECT_TRUE(waitUntil(shown, 5s)) << log();
+        std::this_thread::sleep_for(1500ms);
+        EXPECT_EQ(count("menu at"), menus) << log();
+    }
+    {
+        SCOPED_TRACE("a single click opens the tray menu");
+        ASSERT_TRUE(session->movePointer(icon->first, icon->second));
+        ASSERT_TRUE(session->click(1));
+        EXPECT_TRUE(waitUntil([&] { return count("menu at") > menus; }, 5s)) << log();
+        std::this_thread::sleep_for(kMenuSettle);
+        ASSERT_TRUE(session->key("Escape"));
+        EXPECT_TRUE(shown());
+    }
+    EXPECT_TRUE(program->running());
+}
+
+TEST_F(MenusE2eTest, ABoxThatOpensWhileAButtonIsHeldTakesTheMouse) {
+    const int centreX = geometry.x + geometry.width / 2;
+    const int centreY = geometry.y + geometry.height / 2;
+    ASSERT_TRUE(session->movePointer(centreX, centreY));
+    ASSERT_TRUE(session->pressButton(3));
+    // The new-mail box opens while the right button turns the character.
+    const CommandResult notify = runCommand(
+        {PLIMBO_E2E_PLIMBO, "--notify-mail", "300"},
+        {"XDG_RUNTIME_DIR=" + session->directory() + "/runtime",
+         std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") + PLIMBO_E2E_LSAN},
+        20s);
+    ASSERT_EQ(notify.status, 0) << notify.output;
+    const auto box = session->waitForWindow("^POP3 NOTIFY$", 10s);
+    ASSERT_TRUE(box) << log();
+    ASSERT_TRUE(session->releaseButton(3));
+    const auto boxGeometry = session->geometry(*box);
+    ASSERT_TRUE(boxGeometry);
+    {
+        SCOPED_TRACE("the box takes a click on its OK button");
+        // The only button, in the bottom right corner.
+        ASSERT_TRUE(session->movePointer(boxGeometry->x + boxGeometry->width - 50,
+                                         boxGeometry->y + boxGeometry->height - 25));
+        ASSERT_TRUE(session->click(1));
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                return session
+                           ->tool({"xdotool", "search", "--onlyvisible", "--name", "^POP3 NOTIFY$"})
+                           .status != 0;
+            },
+            5s))
+            << "the box is still open\n"
+            << log();
+    }
+    if (withTray) {
+        SCOPED_TRACE("the tray icon opens its menu afterwards");
+        openTrayMenu();
+        ASSERT_TRUE(session->key("Escape"));
+        std::this_thread::sleep_for(kMenuSettle);
+    }
+    {
+        SCOPED_TRACE("a left drag moves the character");
+        const auto before = session->geometry(window);
+        ASSERT_TRUE(before);
+        ASSERT_TRUE(session->movePointer(centreX, centreY));
+        ASSERT_TRUE(session->pressButton(1));
+        for (int step = 1; step <= 10; ++step) {
+            ASSERT_TRUE(session->movePointer(centreX - 8 * step, centreY + 5 * step));
+            std::this_thread::sleep_for(20ms);
+        }
+        ASSERT_TRUE(session->releaseButton(1));
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                const auto now = session->geometry(window);
+                return now && now->x == before->x - 80 && now->y == before->y + 50;
+            },
+            5s))
+            << log();
+    }
     EXPECT_TRUE(program->running());
 }
 

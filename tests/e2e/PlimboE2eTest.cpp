@@ -2,10 +2,11 @@
 // user sees it: the character over the desktop with its greeting balloon
 // beside it, the pause key, a right click on the head, dragging and turning,
 // clicks through the transparent pixels, a display-size change that builds
-// the window again, a feed item in a balloon whose link opens on a double
-// click, and Esc. Each test is one program start; it runs in a
-// copy of the default character's folder whose greeting is shorter, with
-// settings, runtime folder and sound driver of its own.
+// the window again, the joint-edit marker while a joint is bent, a feed
+// item in a balloon whose link opens on a double click, and Esc. Each test
+// is one program start; it runs in a copy of the default character's folder
+// whose greeting is shorter, with settings, runtime folder and sound driver
+// of its own. Without any display, the program says so and exits.
 
 #include <gtest/gtest.h>
 
@@ -23,9 +24,13 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "LoopbackHttpServer.h"
 #include "harness/XSession.h"
+#include "resources/BalloonTails.h"
 #include "resources/ProgramMenus.h"
+#include "resources/ResourceIds.h"
 
 namespace plimbo::e2e {
 namespace {
@@ -136,12 +141,12 @@ bool isHeartPink(Rgb c) {
 class PlimboE2eTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        const std::vector<std::string> missing = XSession::missingTools(true);
+        const std::vector<std::string> missing = XSession::missingTools(withCompositor);
         if (!missing.empty()) {
             GTEST_SKIP() << "missing tool: " << missing.front();
         }
         std::string error;
-        session = XSession::start({kScreenWidth, kScreenHeight, true}, error);
+        session = XSession::start({kScreenWidth, kScreenHeight, withCompositor}, error);
         ASSERT_NE(session, nullptr) << error;
         session->launch({PLIMBO_E2E_RECORDER, "0", "0", std::to_string(kBelowWidth),
                          std::to_string(kScreenHeight)},
@@ -348,6 +353,8 @@ class PlimboE2eTest : public ::testing::Test {
         EXPECT_EQ(*status, 0) << session->logOf("program");
     }
 
+    // Whether xcompmgr runs on the display (set before SetUp).
+    bool withCompositor = true;
     std::unique_ptr<XSession> session;
     std::optional<Screenshot> background;
     std::optional<Screenshot> shot;
@@ -562,6 +569,124 @@ TEST_F(PlimboE2eTest, OverAnotherWindowItDragsTurnsAndLetsClicksThrough) {
     expectEscapeQuits();
 }
 
+TEST_F(PlimboE2eTest, WhileAJointIsDraggedTheJointEditMarkerShows) {
+    const Point saved{480, 200};
+    ASSERT_NO_FATAL_FAILURE(startProgram(saved));
+    // The red square in the window's bottom left corner, as many pixels of it
+    // as are on the screen now.
+    const auto markerPixels = [&](const Screenshot& picture) {
+        int red = 0;
+        for (int y = geometry.y + geometry.height / 2; y < geometry.y + geometry.height; ++y) {
+            for (int x = geometry.x; x < geometry.x + geometry.width / 3; ++x) {
+                const Rgb c = picture.at(x, y);
+                red += !underBalloon(x, y) && channelDistance(c, Rgb{204, 0, 0}) < 12 ? 1 : 0;
+            }
+        }
+        return red;
+    };
+    // The greeting has gone, so that nothing else covers the corner.
+    ASSERT_TRUE(waitUntil([&] { return !visibleWindow("^message$"); },
+                          std::chrono::seconds(kGreetingSeconds + 8)));
+    balloons = balloonRects();
+    ASSERT_TRUE(keyOverCharacter("space"));
+    std::this_thread::sleep_for(300ms);
+    shot = takeShot();
+    EXPECT_LT(markerPixels(*shot), 32) << "no marker before a joint is chosen";
+    const auto body = bodyBounds(*shot);
+    ASSERT_TRUE(body);
+    const Point head{body->x + body->width / 2, body->y + body->height / 4};
+    // A double click on the head while the animation stands still chooses
+    // its joint; a left drag then bends it.
+    ASSERT_EQ(session
+                  ->tool({"xdotool", "mousemove", std::to_string(head.x), std::to_string(head.y),
+                          "click", "--repeat", "2", "--delay", "80", "1"})
+                  .status,
+              0);
+    EXPECT_TRUE(waitUntil([&] { return markerPixels(takeShot()) >= 32 * 32 * 9 / 10; }, 5s))
+        << "no joint-edit marker after the double click\n"
+        << session->logOf("program");
+    ASSERT_TRUE(session->movePointer(head.x, head.y) && session->pressButton(1));
+    for (int step = 1; step <= 6; ++step) {
+        ASSERT_TRUE(session->movePointer(head.x + 5 * step, head.y));
+        std::this_thread::sleep_for(30ms);
+    }
+    const Screenshot dragging = takeShot();
+    ASSERT_TRUE(session->releaseButton(1));
+    EXPECT_GE(markerPixels(dragging), 32 * 32 * 9 / 10) << "the marker while the joint is dragged";
+    EXPECT_TRUE(windowAt(saved.x, saved.y)) << "bending a joint does not move the window";
+    // Space ends joint editing, and the marker goes.
+    ASSERT_TRUE(keyOverCharacter("space"));
+    EXPECT_TRUE(waitUntil([&] { return markerPixels(takeShot()) < 32; }, 5s));
+    expectEscapeQuits();
+}
+
+// The same desktop without a compositing manager: every window is cut to
+// its shape, since transparent pixels would show black.
+class PlimboWithoutCompositorE2eTest : public PlimboE2eTest {
+  protected:
+    PlimboWithoutCompositorE2eTest() { withCompositor = false; }
+};
+
+TEST_F(PlimboWithoutCompositorE2eTest, TheBalloonShowsOnlyItsRoundedBodyAndItsTail) {
+    // On the left half the balloon stands to the right, its tail and the
+    // body's left corners over the click recorder's colour rather than the
+    // black root window, which a black pixel would match.
+    const Point saved{100, 200};
+    ASSERT_NO_FATAL_FAILURE(startProgram(saved));
+    ASSERT_FALSE(session->compositorRunning());
+    std::optional<WindowGeometry> body;
+    std::optional<WindowGeometry> tail;
+    ASSERT_TRUE(waitUntil(
+        [&] { return (body = visibleWindow("^message$")) && (tail = visibleWindow("^balloon$")); },
+        10s))
+        << session->logOf("program");
+    // A moment for both windows to be drawn and shaped.
+    std::this_thread::sleep_for(500ms);
+    const Screenshot picture = takeShot();
+    // The body: a rounded rectangle whose corners are circles of radius 10;
+    // a pixel more than a pixel outside them is the desktop's.
+    constexpr double kRadius = 10.0;
+    int corners = 0;
+    int overRecorder = 0;
+    for (int y = 0; y < body->height; ++y) {
+        for (int x = 0; x < body->width; ++x) {
+            const double cx = std::clamp(x + 0.5, kRadius, body->width - kRadius);
+            const double cy = std::clamp(y + 0.5, kRadius, body->height - kRadius);
+            if (std::hypot(x + 0.5 - cx, y + 0.5 - cy) <= kRadius + 1.0) {
+                continue;
+            }
+            ++corners;
+            overRecorder += body->x + x < kBelowWidth ? 1 : 0;
+            EXPECT_TRUE(isBackground(picture, body->x + x, body->y + y))
+                << "body corner pixel " << x << "," << y;
+        }
+    }
+    EXPECT_GE(corners, 4 * 5);
+    EXPECT_GE(overRecorder, 2 * 5);
+    ASSERT_LT(tail->x + tail->width, kBelowWidth);
+    // Inside, the body is still white.
+    EXPECT_EQ(picture.at(body->x + body->width / 2, body->y + 3), (Rgb{255, 255, 255}));
+    // The tail: whichever of the two bitmaps it shows, its green pixels are
+    // the desktop's (where the body's edge does not lie below them).
+    const auto outsideTail = [&](int resourceId) {
+        const resources::TailBitmap* bitmap = resources::balloonTailBitmap(resourceId);
+        int wrong = 0;
+        for (int y = 0; y < resources::TailBitmap::kSize; ++y) {
+            for (int x = 0; x < resources::TailBitmap::kSize; ++x) {
+                if (bitmap->at(x, y) == resources::kTailBackground &&
+                    !body->contains(tail->x + x, tail->y + y) &&
+                    !isBackground(picture, tail->x + x, tail->y + y)) {
+                    ++wrong;
+                }
+            }
+        }
+        return wrong;
+    };
+    EXPECT_EQ(std::min(outsideTail(resources::kTailToLeft), outsideTail(resources::kTailToRight)),
+              0);
+    expectEscapeQuits();
+}
+
 // How many times the Down key goes from the top of the tray menu to the
 // display-size submenu (separators are passed over).
 int downPressesToDisplaySizes() {
@@ -712,6 +837,37 @@ TEST_F(PlimboE2eTest, AFeedItemTalksInABalloonAndADoubleClickOpensItsLink) {
     }
     EXPECT_TRUE(program->running());
     expectEscapeQuits();
+}
+
+// Started from a console with no desktop, the program says so in a line of
+// its own and points at the mode that needs none, instead of aborting
+// inside its toolkit.
+TEST(PlimboWithoutDisplayTest, SaysNoDisplayWasFoundAndExitsOne) {
+    char path[] = "/tmp/plimbo-no-display-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    std::optional<int> status;
+    {
+        ChildProcess child(ChildOptions{
+            {PLIMBO_E2E_PLIMBO},
+            {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=", "ALSOFT_DRIVERS=null",
+             std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") + PLIMBO_E2E_LSAN},
+            path,
+            "",
+            -1,
+            std::string(PLIMBO_SOURCE_DIR) + "/assets/default"});
+        ASSERT_TRUE(child.started());
+        status = child.waitExit(30s);
+    }
+    std::ifstream in(path);
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    unlink(path);
+    ASSERT_TRUE(status) << "still running without a display";
+    EXPECT_EQ(*status, 1) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("plimbo: no display found"), std::string::npos) << said;
+    EXPECT_NE(said.find("--snapshot FILE.png"), std::string::npos) << said;
 }
 
 }  // namespace

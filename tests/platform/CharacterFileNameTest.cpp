@@ -73,26 +73,5 @@ TEST_F(CharacterFileName, AbsoluteAndParentNamesWorkFromAnywhere) {
     EXPECT_TRUE(fs::exists(findCharacterFile("..\\TEX\\face.tga")));
 }
 
-TEST_F(CharacterFileName, EnteringTheDataFolderMakesItsNamesWork) {
-    fs::current_path("/");
-    bool entered = false;
-    const std::string data = enterDataFolder((folder_ / "sounds" / "data.glj").string(), entered);
-    EXPECT_TRUE(entered);
-    EXPECT_EQ(data, (folder_ / "sounds" / "data.glj").string());
-    EXPECT_EQ(fs::current_path(), folder_ / "sounds");
-    EXPECT_EQ(findCharacterFile("Wave.wav"), "wave.wav");
-
-    // A relative data path is taken from the folder the program started in.
-    EXPECT_EQ(enterDataFolder("../tex/data.glj", entered), (folder_ / "tex" / "data.glj").string());
-    EXPECT_TRUE(entered);
-    EXPECT_EQ(fs::current_path(), folder_ / "tex");
-
-    // A folder that is not there leaves the working folder as it was.
-    EXPECT_EQ(enterDataFolder("missing/data.glj", entered),
-              (folder_ / "tex" / "missing" / "data.glj").string());
-    EXPECT_FALSE(entered);
-    EXPECT_EQ(fs::current_path(), folder_ / "tex");
-}
-
 }  // namespace
 }  // namespace plimbo::platform

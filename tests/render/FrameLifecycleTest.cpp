@@ -359,5 +359,39 @@ TEST_F(FrameLifecycle, TheJointEditMarkerShowsWhileADragIsActive) {
     expectRgba(presenter.rawAt(30, 360), 0, 0, 0, 0, 0);
 }
 
+TEST_F(FrameLifecycle, TheJointEditMarkerShowsOverASingleSidedCharacterAtEverySize) {
+    // A single-sided body last leaves face culling on, and covers the
+    // marker's corner; at the smaller sizes the marker's usual place lies
+    // below the window's bottom edge.
+    struct Size {
+        int width;
+        int height;
+    };
+    addBody();
+    scene.model.meshes.back()->doubleSided = 0;
+    scene.viewControl.dragState = 1;
+    for (const Size size : {Size{240, 320}, Size{120, 160}, Size{240, 400}, Size{480, 640}}) {
+        SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+        ASSERT_TRUE(makeContext(size.width, size.height));
+        render();
+        int red = 0;
+        int bottom = -1;
+        for (int y = 0; y < size.height; ++y) {
+            for (int x = 0; x < size.width; ++x) {
+                const Rgba c = presenter.rawAt(x, y);
+                if (c.r >= 200 && c.r <= 208 && c.g <= 2 && c.b <= 2 && c.a == 255) {
+                    ++red;
+                    bottom = y;
+                }
+            }
+        }
+        // The whole 32 x 32 square, a little above the bottom edge.
+        EXPECT_EQ(red, 32 * 32);
+        EXPECT_LT(bottom, size.height - 4);
+        expectRgba(presenter.rawAt(size.width / 2, size.height / 2), 255, 255, 255, 255);
+        releaseContext(scene, messageBox);
+    }
+}
+
 }  // namespace
 }  // namespace plimbo

@@ -22,7 +22,29 @@ int virtualKeyOf(int qtKey) {
     return 0;
 }
 
+// The white rounded rectangle with its black outline.
+void paintBody(QPainter& painter, const BalloonPicture& picture) {
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(Qt::black, 1.0));
+    painter.setBrush(Qt::white);
+    // Half-pixel inset puts the one-pixel outline on whole pixels.
+    const double radius = picture.cornerDiameter / 2.0;
+    painter.drawRoundedRect(QRectF(0.5, 0.5, picture.width - 1.0, picture.height - 1.0), radius,
+                            radius);
+}
+
 }  // namespace
+
+QImage QtBalloonBody::bodyImage(const BalloonPicture& picture) {
+    if (picture.width <= 1 || picture.height <= 1) {
+        return {};
+    }
+    QImage image(picture.width, picture.height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    paintBody(painter, picture);
+    return image;
+}
 
 QtBalloonBody::QtBalloonBody(BalloonWindowEvents& events)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint),
@@ -65,13 +87,7 @@ void QtBalloonBody::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), Qt::transparent);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (picture_.width > 1 && picture_.height > 1) {
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.setPen(QPen(Qt::black, 1.0));
-        painter.setBrush(Qt::white);
-        // Half-pixel inset puts the one-pixel outline on whole pixels.
-        const double radius = picture_.cornerDiameter / 2.0;
-        painter.drawRoundedRect(QRectF(0.5, 0.5, picture_.width - 1.0, picture_.height - 1.0),
-                                radius, radius);
+        paintBody(painter, picture_);
     }
     painter.setPen(
         QColor(picture_.textColour.red, picture_.textColour.green, picture_.textColour.blue));

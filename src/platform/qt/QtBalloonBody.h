@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QFont>
+#include <QImage>
 #include <QTimer>
 #include <QWidget>
 
@@ -18,6 +19,10 @@ class QtBalloonBody final : public QWidget {
     explicit QtBalloonBody(BalloonWindowEvents& events);
 
     void setPicture(const BalloonPicture& picture);
+    const BalloonPicture& picture() const { return picture_; }
+    // The rounded body of `picture` alone, without its text, at the
+    // picture's size (transparent outside the body; null for no body).
+    static QImage bodyImage(const BalloonPicture& picture);
     void restartTimer(int periodMs) { timer_.start(periodMs); }
     // Stops the timer and every report: the balloon is letting go of it.
     void detach();

@@ -3,10 +3,14 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "platform/qt/QtBalloonBody.h"
 #include "platform/qt/QtBalloonTail.h"
+#include "platform/qt/QtMainWindowFrame.h"
+#include "platform/qt/QtMainWindowX11.h"
 
 namespace plimbo::platform::qt {
 namespace {
@@ -27,6 +31,20 @@ void keepAbove(QWidget& widget, QWindow* owner) {
         }
     }
     widget.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
+// Sets or clears the window's bounding shape when it changed.
+void applyShape(QWidget& widget, std::optional<QRegion> wanted, std::optional<QRegion>& applied) {
+    if (wanted == applied) {
+        return;
+    }
+    const auto window = static_cast<std::uintptr_t>(widget.winId());
+    if (wanted) {
+        QtMainWindowX11::setShape(window, QtMainWindowX11::Shape::Bounding, *wanted);
+    } else {
+        QtMainWindowX11::clearShape(window, QtMainWindowX11::Shape::Bounding);
+    }
+    applied = std::move(wanted);
 }
 
 }  // namespace
@@ -58,6 +76,29 @@ QtBalloonWindows::~QtBalloonWindows() {
     }
 }
 
+void QtBalloonWindows::applyShapes() {
+    if (!QtMainWindowX11::available()) {
+        return;
+    }
+    const bool shaped = !QtMainWindowX11::compositorRunning();
+    if (body_ != nullptr) {
+        std::optional<QRegion> wanted;
+        const QImage image = QtBalloonBody::bodyImage(body_->picture());
+        if (shaped && !image.isNull()) {
+            wanted = alphaRegion(image, kShapeAlphaThreshold);
+        }
+        applyShape(*body_, std::move(wanted), bodyShape_);
+    }
+    if (tail_ != nullptr) {
+        std::optional<QRegion> wanted;
+        if (shaped) {
+            wanted = alphaRegion(QtBalloonTail::tailImage(tail_->side()), kShapeAlphaThreshold);
+        }
+        applyShape(*tail_, std::move(wanted), tailShape_);
+    }
+    QtMainWindowX11::flush();
+}
+
 void QtBalloonWindows::moveBody(int x, int y) {
     if (body_ != nullptr) {
         body_->move(x, y);
@@ -79,23 +120,31 @@ void QtBalloonWindows::moveTail(int x, int y) {
 void QtBalloonWindows::paintTail(BalloonTailSide side) {
     if (tail_ != nullptr) {
         tail_->setSide(side);
+        if (tail_->isVisible()) {
+            applyShapes();
+        }
     }
 }
 
 void QtBalloonWindows::paintBody(const BalloonPicture& picture) {
     if (body_ != nullptr) {
         body_->setPicture(picture);
+        if (body_->isVisible()) {
+            applyShapes();
+        }
     }
 }
 
 void QtBalloonWindows::showBody() {
     if (body_ != nullptr) {
+        applyShapes();
         body_->show();
     }
 }
 
 void QtBalloonWindows::showTail() {
     if (tail_ != nullptr) {
+        applyShapes();
         tail_->show();
     }
 }

@@ -1,10 +1,16 @@
 // The balloon's two windows on Qt: the body and the tail, frameless
 // translucent tool windows without taskbar entries, kept above the owner's
 // window (as transient windows, or above everything when the owner has no
-// Qt window). Sizes are limited to what the window system can map.
+// Qt window). Sizes are limited to what the window system can map. Without
+// a compositing manager on X11 the transparent pixels would show black: the
+// windows are then cut to the body's and the tail's shapes instead, as the
+// character's window is.
 #pragma once
 
 #include <QPointer>
+#include <QRegion>
+
+#include <optional>
 
 #include "platform/BalloonWindowEvents.h"
 #include "platform/BalloonWindows.h"
@@ -35,8 +41,15 @@ class QtBalloonWindows final : public BalloonWindows {
     void restartTimer(std::uint32_t periodMs) override;
 
   private:
+    // Cuts both windows to their shapes, or lets them be whole again, as
+    // a compositing manager runs or not.
+    void applyShapes();
+
     QPointer<QtBalloonBody> body_;
     QPointer<QtBalloonTail> tail_;
+    // The shapes last set (nothing: the window is whole).
+    std::optional<QRegion> bodyShape_;
+    std::optional<QRegion> tailShape_;
 };
 
 }  // namespace plimbo::platform::qt

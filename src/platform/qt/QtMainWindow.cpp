@@ -69,6 +69,13 @@ void QtMainWindow::applyNativeState() {
     QtMainWindowX11::setWindowClass(window, className_);
 }
 
+bool QtMainWindow::showsTranslucency() const {
+    if (fixedTransparency_) {
+        return *fixedTransparency_ == QtWindowTransparency::Composited;
+    }
+    return !QtMainWindowX11::available() || QtMainWindowX11::compositorRunning();
+}
+
 void QtMainWindow::checkTransparency(bool force) {
     if (fixedTransparency_) {
         transparency_ = *fixedTransparency_;

@@ -56,6 +56,7 @@ class QtMainWindow final : public MainWindow {
     void beginMove() override;
     std::uint32_t doubleClickTimeMs() const override;
     ScreenPoint cursorPosition() const override;
+    bool showsTranslucency() const override;
 
     // For the balloon (an owner to stay above) and for tests.
     QWidget* widget() const;

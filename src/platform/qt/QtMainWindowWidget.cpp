@@ -1,6 +1,7 @@
 #include "platform/qt/QtMainWindowWidget.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -58,12 +59,21 @@ std::vector<std::string> localFiles(const QMimeData& mime) {
     return paths;
 }
 
+// The text of a drop without local files: the first web address of a
+// "text/uri-list" (what a link dragged out of a browser or a file manager
+// brings), otherwise the plain text.
 std::string droppedText(const QMimeData& mime) {
     QString text;
-    if (mime.hasText()) {
+    if (mime.hasUrls()) {
+        for (const QUrl& url : mime.urls()) {
+            if (url.scheme() == QStringLiteral("http") || url.scheme() == QStringLiteral("https")) {
+                text = url.toString(QUrl::FullyEncoded);
+                break;
+            }
+        }
+    }
+    if (text.isEmpty() && mime.hasText()) {
         text = mime.text();
-    } else if (mime.hasUrls() && !mime.urls().isEmpty()) {
-        text = mime.urls().front().toString();
     }
     const QByteArray utf8 = text.toUtf8();
     return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
@@ -126,6 +136,7 @@ QtMainWindowWidget::~QtMainWindowWidget() {
     listener_ = nullptr;
     if (grabbed_) {
         QWidget::releaseMouse();
+        QCoreApplication::instance()->removeEventFilter(this);
     }
 }
 
@@ -138,7 +149,22 @@ bool QtMainWindowWidget::event(QEvent* event) {
     if (event->type() == QEvent::WinIdChange && onNativeWindowChanged) {
         onNativeWindowChanged();
     }
+    if (event->type() == QEvent::WindowBlocked) {
+        loseCapture();
+    }
     return QWidget::event(event);
+}
+
+bool QtMainWindowWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show && watched != this && watched->isWidgetType()) {
+        const auto* shown = static_cast<QWidget*>(watched);
+        // A grab kept past this point would send the box's or the menu's
+        // clicks to us, and the tray icon's after it closed.
+        if (shown->isWindow() && (shown->isModal() || shown->windowType() == Qt::Popup)) {
+            loseCapture();
+        }
+    }
+    return false;
 }
 
 void QtMainWindowWidget::paintEvent(QPaintEvent* /*event*/) {
@@ -317,9 +343,25 @@ void QtMainWindowWidget::updateGrab() {
     }
     grabbed_ = wanted;
     if (wanted) {
+        QCoreApplication::instance()->installEventFilter(this);
         grabMouse();
     } else {
         QWidget::releaseMouse();
+        QCoreApplication::instance()->removeEventFilter(this);
+    }
+}
+
+void QtMainWindowWidget::loseCapture() {
+    if (!grabbed_) {
+        return;
+    }
+    captured_ = false;
+    if (moving_ == Moving::ByWindow) {
+        moving_ = Moving::No;
+    }
+    updateGrab();
+    if (listener_ != nullptr) {
+        listener_->captureLost();
     }
 }
 

@@ -45,6 +45,9 @@ class QtMainWindowWidget final : public QWidget {
 
   protected:
     bool event(QEvent* event) override;
+    // While the widget holds the mouse: a message box, dialog or popup menu
+    // that opens takes it over.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -64,6 +67,8 @@ class QtMainWindowWidget final : public QWidget {
 
     void pressed(QMouseEvent* event, ClickKind kind);
     void updateGrab();
+    // Someone else takes the mouse: the grab goes and the listener hears.
+    void loseCapture();
     void deliverDrop(std::vector<std::string> paths, std::string text);
 
     MainWindowListener* listener_ = nullptr;

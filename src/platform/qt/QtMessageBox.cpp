@@ -4,13 +4,15 @@
 #include <QMessageBox>
 #include <QThread>
 
+#include "platform/qt/UiTranslation.h"
+
 namespace plimbo::platform::qt {
 namespace {
 
 MessageResult showHere(const MessageBoxRequest& request) {
     QMessageBox box;
-    box.setWindowTitle(QString::fromUtf8(request.caption));
-    box.setText(QString::fromUtf8(request.text));
+    box.setWindowTitle(uiText(request.caption));
+    box.setText(uiText(request.text));
     switch (request.icon) {
         case MessageIcon::Error:
             box.setIcon(QMessageBox::Critical);

@@ -41,4 +41,9 @@ class QtPlatform {
 // before the QApplication is made.
 void preferX11();
 
+// Whether Qt has a window system to open: DISPLAY or WAYLAND_DISPLAY is set
+// (not empty), or the user chose a platform plugin. Without one Qt aborts
+// the program while the application is made.
+bool displayFound();
+
 }  // namespace plimbo::platform::qt

@@ -6,12 +6,13 @@
 #include <QScreen>
 
 #include "platform/DebugLog.h"
+#include "platform/qt/UiTranslation.h"
 
 namespace plimbo::platform::qt {
 namespace {
 
 QString literalText(const std::string& utf8) {
-    QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    QString text = uiText(utf8);
     text.replace(QLatin1Char('&'), QStringLiteral("&&"));
     // A tab would split the text into a shortcut column.
     text.replace(QLatin1Char('\t'), QLatin1Char(' '));

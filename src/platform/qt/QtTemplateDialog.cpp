@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "platform/qt/QtMainWindow.h"
+#include "platform/qt/UiTranslation.h"
 #include "resources/WiimoteDialogTemplate.h"
 
 #include <algorithm>
@@ -25,7 +26,7 @@ constexpr int kIdCancel = 2;
 QtTemplateDialog::QtTemplateDialog(const resources::DialogTemplate& dialogTemplate,
                                    DialogProcedure& procedure, QWidget* parent)
     : QDialog(parent), procedure_(procedure) {
-    setWindowTitle(QString::fromUtf8(dialogTemplate.title));
+    setWindowTitle(uiText(dialogTemplate.title));
     setModal(true);
     const QFontMetrics metrics(font());
     // A dialog unit is a quarter of the average character width across and
@@ -34,7 +35,10 @@ QtTemplateDialog::QtTemplateDialog(const resources::DialogTemplate& dialogTempla
     const double unitY = std::max(1, metrics.height()) / 8.0;
     const auto pixels = [](int units, double unit) { return static_cast<int>(units * unit + 0.5); };
     for (const resources::DialogControl& control : dialogTemplate.controls) {
-        const QString text = QString::fromUtf8(control.text);
+        // What the user types and the numbers the program writes are no
+        // captions to translate.
+        const bool caption = control.kind != Kind::Edit && control.kind != Kind::Value;
+        const QString text = caption ? uiText(control.text) : QString::fromUtf8(control.text);
         QWidget* widget = nullptr;
         switch (control.kind) {
             case Kind::GroupBox:

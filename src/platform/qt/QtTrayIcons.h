@@ -1,7 +1,8 @@
 // The tray icon on QSystemTrayIcon (a StatusNotifierItem host or an XEmbed
-// tray): icon 124 from the resources, the tip, and the left press and double
+// tray): icon 124 from the resources, the tip, and the left click and double
 // click reported after the press has been handled, so a menu opened from
-// the report gets the pointer.
+// the report gets the pointer. A left click is reported once the
+// double-click interval has passed without a second click.
 #pragma once
 
 #include "platform/TrayIcon.h"

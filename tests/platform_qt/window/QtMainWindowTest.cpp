@@ -5,8 +5,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QUrl>
@@ -327,6 +329,49 @@ TEST_F(QtMainWindowTest, CaptureAndItsReleaseGrabAndLetGo) {
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
 }
 
+TEST_F(QtMainWindowTest, ABoxOrAMenuThatOpensTakesTheCaptureAway) {
+    make();
+    window->show();
+    QApplication::processEvents();
+    const auto opens = [&](QWidget& other) {
+        window->captureMouse();
+        listener.log.clear();
+        other.show();
+        QApplication::processEvents();
+        EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+        EXPECT_THAT(listener.log, ElementsAre("captureLost"));
+        other.hide();
+        QApplication::processEvents();
+    };
+    {
+        SCOPED_TRACE("a modal box");
+        QDialog box;
+        box.setModal(true);
+        opens(box);
+    }
+    {
+        SCOPED_TRACE("a popup menu");
+        QMenu menu;
+        menu.addAction(QStringLiteral("item"));
+        opens(menu);
+    }
+    {
+        SCOPED_TRACE("another plain window keeps the capture, as does a box without one");
+        QWidget plain;
+        window->captureMouse();
+        listener.log.clear();
+        plain.show();
+        QApplication::processEvents();
+        EXPECT_EQ(QWidget::mouseGrabber(), &widget());
+        window->releaseMouse();
+        QDialog box;
+        box.setModal(true);
+        box.show();
+        QApplication::processEvents();
+        EXPECT_THAT(listener.log, ::testing::IsEmpty());
+    }
+}
+
 TEST_F(QtMainWindowTest, DroppedFilesInOrderAndOtherwiseText) {
     make();
     QMimeData files;
@@ -341,9 +386,24 @@ TEST_F(QtMainWindowTest, DroppedFilesInOrderAndOtherwiseText) {
     QMimeData text;
     text.setText(QString::fromUtf8("http://example.com/ぷ"));
     drop(text);
-    EXPECT_THAT(listener.log,
-                ElementsAre("files /tmp/a.glj /tmp/ぷりん/b.glj",
-                            "text http://example.com/feed.rss", "text http://example.com/ぷ"));
+    // A link list as it comes over the wire, with a comment, line ends and
+    // an address of another scheme first: its web address is the text, even
+    // beside plain text (a browser's link title), escaped for the download.
+    QMimeData list;
+    list.setData(QStringLiteral("text/uri-list"),
+                 "# dragged\r\nftp://example.com/f\r\nhttps://example.com/a%20b/%E3%81%B7.rss\r\n");
+    list.setText(QStringLiteral("The feed"));
+    drop(list);
+    // No web address in the list: the plain text stands.
+    QMimeData other;
+    other.setUrls({QUrl(QStringLiteral("mailto:someone@example.com"))});
+    other.setText(QStringLiteral("http://example.com/plain\n"));
+    drop(other);
+    EXPECT_THAT(
+        listener.log,
+        ElementsAre("files /tmp/a.glj /tmp/ぷりん/b.glj", "text http://example.com/feed.rss",
+                    "text http://example.com/ぷ", "text https://example.com/a%20b/%E3%81%B7.rss",
+                    "text http://example.com/plain\n"));
 }
 
 TEST_F(QtMainWindowTest, ClosingFromOutsideAsksToQuitAndDestructionReportsToo) {

@@ -68,10 +68,25 @@ class FakeMessageBox final : public platform::MessageBoxService {
     std::deque<platform::MessageResult> answers;  // empty: answer Ok
 };
 
+// One primary monitor of `size` at the origin, unless a test lays out
+// monitors of its own; `changed` plays a monitor added, removed or resized.
 class FakeScreen final : public platform::Screen {
   public:
     platform::ScreenSize primarySize() const override { return size; }
+    std::vector<platform::Monitor> monitors() const override {
+        return layout.empty() ? Screen::monitors() : layout;
+    }
+    void setChangeListener(std::function<void()> listener) override {
+        changeListener = std::move(listener);
+    }
+    void changed() const {
+        if (changeListener) {
+            changeListener();
+        }
+    }
     platform::ScreenSize size{1024, 768};
+    std::vector<platform::Monitor> layout;
+    std::function<void()> changeListener;
 };
 
 // Runs the work inline and polls once afterwards, as the real window would
