@@ -39,29 +39,34 @@ SoundDecodeResult decodeWave(std::span<const std::uint8_t> bytes) {
     return decodeCompressedWave(format, wave->data);
 }
 
+// Why no frame was found, judged by what starts the data after the tags.
+std::string whyNoMp3Frame(std::span<const std::uint8_t> stream, bool tagged) {
+    if (isMpegLayer3FrameHeader(stream)) {
+        const std::optional<MpegLayer3Format> format = mpegLayer3FormatFromHeader(stream);
+        return !format ? "MP3 frame header with the reserved sample rate"
+                       : "MP3 frame header with a free or reserved bitrate";
+    }
+    if (tagged) {
+        return "no MPEG layer III frame header within " +
+               std::to_string(kMpegFrameSearchBytes / 1024) + " KiB after the ID3v2 tags";
+    }
+    const bool frameSync = stream.size() >= 2 && stream[0] == 0xFF && stream[1] >= 0xE0;
+    return frameSync ? "not an MPEG-1, MPEG-2 or MPEG-2.5 layer III frame header"
+                     : "neither a RIFF WAVE nor an MP3 file";
+}
+
 SoundDecodeResult decodeMp3(std::span<const std::uint8_t> bytes) {
     const std::optional<std::size_t> start = skipId3v2Tags(bytes);
     if (!start) {
         return SoundDecodeResult::failure("an ID3v2 tag runs past the end of the file");
     }
-    const std::span<const std::uint8_t> stream = bytes.subspan(*start);
-    if (!isMpegLayer3FrameHeader(stream)) {
-        if (*start != 0) {
-            return SoundDecodeResult::failure(
-                "no MPEG layer III frame header after the ID3v2 tags");
-        }
-        const bool frameSync = stream.size() >= 2 && stream[0] == 0xFF && stream[1] >= 0xE0;
-        return SoundDecodeResult::failure(frameSync
-                                              ? "not an MPEG-1 or MPEG-2 layer III frame header"
-                                              : "neither a RIFF WAVE nor an MP3 file");
+    const std::span<const std::uint8_t> afterTags = bytes.subspan(*start);
+    const std::optional<std::size_t> frame = findFirstMpegLayer3Frame(afterTags);
+    if (!frame) {
+        return SoundDecodeResult::failure(whyNoMp3Frame(afterTags, *start != 0));
     }
+    const std::span<const std::uint8_t> stream = afterTags.subspan(*frame);
     const std::optional<MpegLayer3Format> format = mpegLayer3FormatFromHeader(stream);
-    if (!format) {
-        return SoundDecodeResult::failure("MP3 frame header with the reserved sample rate");
-    }
-    if (format->averageBytesPerSecond == 0) {
-        return SoundDecodeResult::failure("MP3 frame header with a free or reserved bitrate");
-    }
     return decodeMpegAudio(stream, format->channels, format->samplesPerSecond);
 }
 
