@@ -16,7 +16,15 @@ std::string describe(std::uint16_t channels, std::uint32_t rate, std::uint16_t b
            std::to_string(bits) + " bits";
 }
 
-SoundDecodeResult decodeWave(std::span<const std::uint8_t> bytes) {
+bool isWaveFamily(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < 4) {
+        return false;
+    }
+    const std::string_view magic(reinterpret_cast<const char*>(bytes.data()), 4);
+    return magic == "RIFF" || magic == "RIFX" || magic == "RF64";
+}
+
+SoundDecodeResult decodeWaveOwnWay(std::span<const std::uint8_t> bytes) {
     std::string error;
     std::optional<RiffWave> wave = parseRiffWave(bytes, error);
     if (!wave) {
@@ -37,6 +45,20 @@ SoundDecodeResult decodeWave(std::span<const std::uint8_t> bytes) {
         return decodeMpegAudio(wave->data, format.channels, format.samplesPerSecond);
     }
     return decodeCompressedWave(format, wave->data);
+}
+
+// The walk and the formats the program always read come first; what they
+// refuse goes to libsndfile whole, and keeps the walk's reason if that fails.
+SoundDecodeResult decodeWave(std::span<const std::uint8_t> bytes) {
+    SoundDecodeResult own = decodeWaveOwnWay(bytes);
+    if (own) {
+        return own;
+    }
+    SoundDecodeResult fallback = decodeWaveFileWithSndfile(bytes);
+    if (fallback) {
+        return fallback;
+    }
+    return SoundDecodeResult::failure(own.error + " (" + fallback.error + ")");
 }
 
 // Why no frame was found, judged by what starts the data after the tags.
@@ -77,7 +99,7 @@ bool isScrambledSoundName(std::string_view name) {
 }
 
 SoundDecodeResult decodeSoundData(std::span<const std::uint8_t> bytes, std::string_view name) {
-    SoundDecodeResult result = isRiff(bytes) ? decodeWave(bytes) : decodeMp3(bytes);
+    SoundDecodeResult result = isWaveFamily(bytes) ? decodeWave(bytes) : decodeMp3(bytes);
     if (!result) {
         return result;
     }

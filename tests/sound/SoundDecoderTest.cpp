@@ -64,7 +64,6 @@ TEST(SoundDecoder, RefusesFormatsNoOutputTakes) {
         {"no channels", {0, 22050, 16}},
         {"three channels", {3, 22050, 16}},
         {"65535 channels", {65535, 22050, 16}},
-        {"24 bits", {1, 22050, 24}},
         {"0 bits", {1, 22050, 0}},
         {"rate 0", {1, 0, 16}},
         {"rate 50", {1, 50, 16}},
