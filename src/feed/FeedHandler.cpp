@@ -216,7 +216,7 @@ void FeedHandler::onText(std::string_view piece) {
     if (isDroppedPiece(piece)) {
         return;
     }
-    std::string text = utf8ToCp932(piece);
+    std::string text = xmlTextToCp932(piece);
     replaceBackslashN(text);
     if (currentJoint_ != nullptr) {
         readJointValues(text);

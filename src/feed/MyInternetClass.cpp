@@ -15,6 +15,7 @@
 #include "feed/TransportError.h"
 #include "platform/FileDescriptor.h"
 #include "platform/WebAddress.h"
+#include "xml/CodePageConversion.h"
 
 namespace plimbo {
 namespace {
@@ -137,6 +138,12 @@ int MyInternetClass::readAll() {
         return 0;
     }
     const std::string& body = response_->body;
+    if (response_->position == 0 && looksLikeUtf16Document(body)) {
+        // Every other byte of UTF-16 text is NUL: the document goes whole.
+        buffer_.append(body);
+        response_->position = body.size();
+        return 1;
+    }
     while (true) {
         const std::size_t count = std::min(kPieceBytes, body.size() - response_->position);
         if (count == 0) {

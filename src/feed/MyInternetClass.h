@@ -58,7 +58,8 @@ class MyInternetClass {
     int openFile(const std::string& path);
     // 0 without session or response. Otherwise appends the response to the
     // buffer in pieces of up to 255 bytes; a NUL byte cuts off the rest of
-    // its piece. Returns 1.
+    // its piece. A UTF-16 response (looksLikeUtf16Document) goes in whole.
+    // Returns 1.
     int readAll();
     // 0 when the buffer is empty or there is no feed list. Otherwise parses
     // the buffer (twoPassParse with the feed handlers; both error lines
