@@ -67,6 +67,12 @@ class MyInternetClass {
     // is kept. Returns 1. An exception from inside the handlers (memory) is
     // rethrown after the parser is gone.
     int parseFeed();
+    // Makes the next openUrl a conditional request with these validators of
+    // an earlier answer (If-None-Match, If-Modified-Since); empty ones are
+    // not sent.
+    void setValidators(std::string etag, std::string lastModified);
+    // The last openUrl got 304: there is no new document.
+    bool notModified() const { return notModified_; }
     // Releases the response and the session and empties the buffer.
     // Returns 1.
     int close();
@@ -128,6 +134,11 @@ class MyInternetClass {
     FeedDocument document_;
     FeedHandler handler_;
     ParseOutcome lastOutcome_ = ParseOutcome::kRejected;
+    std::string ifNoneMatch_;
+    std::string ifModifiedSince_;
+    std::string etag_;
+    std::string lastModified_;
+    bool notModified_ = false;
 };
 
 }  // namespace plimbo
