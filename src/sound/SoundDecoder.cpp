@@ -1,5 +1,9 @@
 #include "sound/SoundDecoder.h"
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "sound/CompressedWaveDecoder.h"
 #include "sound/Descramble.h"
 #include "sound/MpegAudioDecoder.h"
@@ -47,15 +51,39 @@ SoundDecodeResult decodeWaveOwnWay(std::span<const std::uint8_t> bytes) {
     return decodeCompressedWave(format, wave->data);
 }
 
+// PCM wider than 16 bits that the walk finds but the output cannot take, with
+// its sample bytes descrambled in a copy of the file: the scrambling tool
+// XORs the file's own sample bytes, so they are undone before decoding.
+std::optional<std::vector<std::uint8_t>> descrambledWidePcm(std::span<const std::uint8_t> bytes) {
+    std::string error;
+    const std::optional<RiffWave> wave = parseRiffWave(bytes, error);
+    if (!wave || wave->format.formatTag != kWaveFormatPcm) {
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> copy(bytes.begin(), bytes.end());
+    descramble(copy.data() + wave->dataOffset, wave->data.size());
+    return copy;
+}
+
 // The walk and the formats the program always read come first; what they
 // refuse goes to libsndfile whole, and keeps the walk's reason if that fails.
-SoundDecodeResult decodeWave(std::span<const std::uint8_t> bytes) {
+// `scrambled`: the name asks for descrambling; `descrambled` tells whether
+// that already happened here.
+SoundDecodeResult decodeWave(std::span<const std::uint8_t> bytes, bool scrambled,
+                             bool& descrambled) {
+    descrambled = false;
     SoundDecodeResult own = decodeWaveOwnWay(bytes);
     if (own) {
         return own;
     }
-    SoundDecodeResult fallback = decodeWaveFileWithSndfile(bytes);
+    std::optional<std::vector<std::uint8_t>> plain;
+    if (scrambled) {
+        plain = descrambledWidePcm(bytes);
+    }
+    SoundDecodeResult fallback =
+        decodeWaveFileWithSndfile(plain ? std::span<const std::uint8_t>(*plain) : bytes);
     if (fallback) {
+        descrambled = plain.has_value();
         return fallback;
     }
     return SoundDecodeResult::failure(own.error + " (" + fallback.error + ")");
@@ -99,12 +127,16 @@ bool isScrambledSoundName(std::string_view name) {
 }
 
 SoundDecodeResult decodeSoundData(std::span<const std::uint8_t> bytes, std::string_view name) {
-    SoundDecodeResult result = isWaveFamily(bytes) ? decodeWave(bytes) : decodeMp3(bytes);
+    const bool scrambled = isScrambledSoundName(name);
+    bool descrambled = false;
+    SoundDecodeResult result =
+        isWaveFamily(bytes) ? decodeWave(bytes, scrambled, descrambled) : decodeMp3(bytes);
     if (!result) {
         return result;
     }
     PcmSound& sound = *result.sound;
-    if (isScrambledSoundName(name)) {
+    // Every other sound is descrambled after decoding, as the PCM it plays.
+    if (scrambled && !descrambled) {
         descramble(sound.bytes.data(), sound.bytes.size());
     }
     // A buffer holds whole frames; a stray byte or two at the end is dropped.

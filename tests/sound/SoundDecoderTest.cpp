@@ -229,6 +229,27 @@ TEST(SoundDecoder, NamesEndingInZAreDescrambledAfterDecoding) {
     }
 }
 
+// 24-bit PCM goes to libsndfile; the scrambling tool XORs its file bytes, so
+// those are descrambled before it decodes them.
+TEST(SoundDecoder, WidePcmIsDescrambledBeforeItIsDecoded) {
+    Bytes wide;
+    for (const std::uint8_t byte : testing::toLittleEndian(testing::sineTone(300, 2))) {
+        wide.push_back(byte);
+        if (wide.size() % 3 == 2) {
+            wide.insert(wide.end() - 2, 0);  // a zero low byte before each 16-bit sample
+        }
+    }
+    const Bytes plainFile = testing::pcmWave({2, 8000, 24}, wide);
+    Bytes scrambled = wide;
+    descramble(scrambled.data(), scrambled.size());
+    const auto plain = decodeSoundData(plainFile, "voice.wav");
+    ASSERT_TRUE(plain) << plain.error;
+    EXPECT_EQ(plain.sound->format, (PcmFormat{2, 8000, 16}));
+    const auto result = decodeSoundData(testing::pcmWave({2, 8000, 24}, scrambled), "voice.waz");
+    ASSERT_TRUE(result) << result.error;
+    EXPECT_EQ(result.sound->bytes, plain.sound->bytes);
+}
+
 // Every cut of every kind of file: any result is fine, a crash or an
 // overread (under the sanitizers) is not.
 TEST(SoundDecoder, FilesCutShortAtEveryLength) {
