@@ -1,5 +1,7 @@
 #include "app/RunViewer.h"
 
+#include <algorithm>
+
 #include "app/DisplaySizes.h"
 #include "app/MainLoop.h"
 #include "app/MainWindowPlacement.h"
@@ -168,6 +170,8 @@ bool startUp(PlimboViewer& viewer, const std::string& dataFilePath) {
     openSound(viewer);
     viewer.sceneState.viewControl.actionSounds = true;
     readSettings(viewer.settings_, viewer.services.settingsRegistry);
+    viewer.feedDownloader.setRefreshMinutes(
+        static_cast<std::uint32_t>(std::max(0, viewer.settings_.feedRefreshMinutes)));
 
     if (!loadWithProgress(viewer, dataFilePath)) {
         showFatal(viewer, kLoadFailedMessage);

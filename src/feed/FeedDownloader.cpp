@@ -28,7 +28,7 @@ class ScopedFlag {
 
 FeedDownloader::FeedDownloader(FeedTargets targets, platform::HttpClient* http,
                                FeedSettings settings)
-    : targets_(targets), reader_(http, settings) {}
+    : targets_(targets), reader_(http, settings), refreshMinutes_(settings.refreshMinutes) {}
 
 FeedDownloader::~FeedDownloader() {
     if (worker_.joinable()) {
@@ -182,7 +182,7 @@ void FeedDownloader::finish() {
         ttlMinutes_ = report_.ttlMinutes;
     }
     if (url == refreshUrl_ && current_.variant == FeedVariant::kStandard) {
-        intervalMs_ = intervalMsOf(reader_.settings().refreshMinutes, ttlMinutes_);
+        intervalMs_ = intervalMsOf(refreshMinutes_, ttlMinutes_);
         if (intervalMs_ > 0) {
             plannedFromMs_ = nowMs_;
         }

@@ -57,6 +57,10 @@ class FeedDownloader {
     // failure keeps what was there, says so on the diagnostics stream and
     // shows no message box.
     void tick(std::uint32_t nowMs);
+    // Main thread. Minutes between refreshes from the next download on, in
+    // place of FeedSettings::refreshMinutes; 0: no refreshes.
+    void setRefreshMinutes(std::uint32_t minutes) { refreshMinutes_ = minutes; }
+
     // The time from the end of the last download of the address to its
     // refresh, when one is planned.
     std::optional<std::uint32_t> refreshIntervalMs() const {
@@ -95,6 +99,7 @@ class FeedDownloader {
     std::string refreshUrl_;
     std::optional<std::uint32_t> plannedFromMs_;
     std::uint32_t intervalMs_ = 0;
+    std::uint32_t refreshMinutes_;
     std::uint32_t nowMs_ = 0;
     // The "ttl" of the last document read whole.
     std::optional<std::int32_t> ttlMinutes_;

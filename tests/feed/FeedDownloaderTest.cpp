@@ -423,7 +423,7 @@ TEST_F(DownloaderAgainstLoopback, AFeedsTtlLengthensTheRefreshIntervalButNeverSh
     }
 }
 
-TEST(DownloaderRefreshSetting, ZeroMinutesMeansNoRefresh) {
+TEST(DownloaderRefreshSetting, ZeroMinutesMeansNoRefreshAndTheSettingCanChange) {
     LoopbackHttpServer server;
     server.route("/news", replyWith(rssWithItems("A")));
     platform::CurlHttpClient client;
@@ -436,6 +436,12 @@ TEST(DownloaderRefreshSetting, ZeroMinutesMeansNoRefresh) {
     EXPECT_FALSE(downloader.refreshIntervalMs());
     downloader.tick(1u << 31);
     EXPECT_FALSE(downloader.busy());
+
+    // The user's setting, from the next download on.
+    downloader.setRefreshMinutes(45);
+    downloader.request(server.url("/news"), FeedVariant::kStandard);
+    framesUntilApplied(downloader);
+    EXPECT_EQ(downloader.refreshIntervalMs(), 45u * 60'000u);
 }
 
 // A dropped address is not refreshed, and an address whose failure was shown
