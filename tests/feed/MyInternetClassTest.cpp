@@ -100,7 +100,7 @@ TEST_F(ReaderSteps, ANulByteCutsOffTheRestOfIts255BytePiece) {
 // Feeds in encodings expat does not know, and UTF-16 feeds whose every other
 // byte is NUL, give their item titles in code page 932.
 TEST_F(ReaderSteps, FeedsInOtherEncodingsKeepTheirText) {
-    const std::string title = "\xD0\x9C\xD0\xB8\xD1\x80";  // "Мир" in UTF-8
+    const std::string title = "\xD0\x9C\xD0\xB8\xD1\x80";       // "Мир" in UTF-8
     const std::string cp932Title = "\x84\x4D\x84\x79\x84\x82";  // iconv -t CP932
     auto rss = [&](const std::string& encoding) {
         return "<?xml version=\"1.0\" encoding=\"" + encoding +
@@ -112,8 +112,8 @@ TEST_F(ReaderSteps, FeedsInOtherEncodingsKeepTheirText) {
     koi8.replace(koi8.find(title), title.size(), "\xED\xC9\xD2");
     // UTF-16LE with a byte-order mark, from the ASCII and the three letters.
     std::string utf16 = "\xFF\xFE";
-    for (std::size_t i = 0, n = rss("UTF-16").size(); i < n;) {
-        const std::string doc = rss("UTF-16");
+    const std::string doc = rss("UTF-16");
+    for (std::size_t i = 0; i < doc.size();) {
         const unsigned char lead = static_cast<unsigned char>(doc[i]);
         if (lead < 0x80) {
             utf16 += doc[i];
