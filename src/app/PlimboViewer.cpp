@@ -192,6 +192,7 @@ void PlimboViewer::renderFrame() {
 void PlimboViewer::paceFrame() {
     // Downloads finished since the last frame are applied here, between
     // frames, so the renderer never sees curves or actions change under it.
+    feedDownloader.tick(services.platform.clock.nowMs());
     if (feedDownloader.poll()) {
         // Curves and actions may have changed under a still picture.
         stillFrames.invalidate();

@@ -1,5 +1,7 @@
 #include "app/RunViewer.h"
 
+#include <algorithm>
+
 #include "app/CharacterMonitor.h"
 #include "app/DisplaySizes.h"
 #include "app/MainLoop.h"
@@ -172,6 +174,8 @@ bool startUp(PlimboViewer& viewer, const std::string& dataFilePath) {
     openSound(viewer);
     viewer.sceneState.viewControl.actionSounds = true;
     readSettings(viewer.settings_, viewer.services.settingsRegistry);
+    viewer.feedDownloader.setRefreshMinutes(
+        static_cast<std::uint32_t>(std::max(0, viewer.settings_.feedRefreshMinutes)));
 
     if (!loadWithProgress(viewer, dataFilePath)) {
         showFatal(viewer, kLoadFailedMessage);

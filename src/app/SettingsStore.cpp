@@ -78,6 +78,7 @@ constexpr IntField kInts[] = {
     {"winx", &ViewerSettings::winX},
     {"winy", &ViewerSettings::winY},
     {"factor_aa", &ViewerSettings::antialiasSamples},
+    {"feed_refresh_minutes", &ViewerSettings::feedRefreshMinutes},
 };
 constexpr FloatField kFloats[] = {
     {"distance_height_wiimote", &ViewerSettings::wiiDistanceHeight},

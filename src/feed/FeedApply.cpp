@@ -55,7 +55,9 @@ void applyFeedDownload(MyInternetClass& source, const FeedDownloadReport& report
         tree.dump(out);
     }
 
-    if (report.failure == FeedFailure::kTransport && !dropped) {
+    if (report.quiet) {
+        // Told once for this address; the log has the rest.
+    } else if (report.failure == FeedFailure::kTransport && !dropped) {
         showError(targets.messageBox, kFeedTransportMessage);
     } else if (report.failure == FeedFailure::kOther) {
         showError(targets.messageBox, kFeedOtherMessage);

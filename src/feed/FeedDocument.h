@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "animation/DownloadedAction.h"
@@ -23,6 +24,8 @@ struct FeedDocument {
     std::int32_t sceneStart = 0;
     std::int32_t sceneEnd = 0;
     std::vector<DownloadedAction> actions;
+    // The channel's "ttl": how many minutes the feed may be kept.
+    std::optional<std::int32_t> ttlMinutes;
 };
 
 }  // namespace plimbo

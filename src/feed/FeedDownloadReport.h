@@ -3,6 +3,8 @@
 // the document was parsed.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "feed/FeedVariant.h"
@@ -28,6 +30,15 @@ struct FeedDownloadReport {
     // The parse ran to its end (well formed or not).
     bool parsed = false;
     ParseOutcome outcome = ParseOutcome::kRejected;  // meaningful when parsed
+    // The server answered 304 to a conditional request: nothing was parsed.
+    bool notModified = false;
+    // The answer's validators, for the next conditional request.
+    std::string etag;
+    std::string lastModified;
+    // The channel's "ttl" in minutes, when the document gave a number.
+    std::optional<std::int32_t> ttlMinutes;
+    // No message box for a failure (already shown once for this address).
+    bool quiet = false;
 };
 
 }  // namespace plimbo

@@ -1,5 +1,6 @@
 #include "feed/FeedDownloader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <system_error>
@@ -27,7 +28,7 @@ class ScopedFlag {
 
 FeedDownloader::FeedDownloader(FeedTargets targets, platform::HttpClient* http,
                                FeedSettings settings)
-    : targets_(targets), reader_(http, settings) {}
+    : targets_(targets), reader_(http, settings), refreshMinutes_(settings.refreshMinutes) {}
 
 FeedDownloader::~FeedDownloader() {
     if (worker_.joinable()) {
@@ -36,7 +37,30 @@ FeedDownloader::~FeedDownloader() {
     }
 }
 
+namespace {
+
+// The time between refreshes: the setting, or the feed's own time to live
+// when that is longer, at most 24 days so the wrapping clock can measure it;
+// 0 means none.
+std::uint32_t intervalMsOf(std::uint32_t settingMinutes, std::optional<std::int32_t> ttl) {
+    if (settingMinutes == 0) {
+        return 0;
+    }
+    std::uint64_t minutes = settingMinutes;
+    if (ttl && *ttl > 0) {
+        minutes = std::max<std::uint64_t>(minutes, static_cast<std::uint64_t>(*ttl));
+    }
+    constexpr std::uint64_t kMaxMinutes = 24 * 24 * 60;
+    return static_cast<std::uint32_t>(std::min(minutes, kMaxMinutes) * 60'000);
+}
+
+}  // namespace
+
 FeedDownloader::RequestState FeedDownloader::request(std::string url, FeedVariant variant) {
+    if (variant == FeedVariant::kStandard) {
+        refreshUrl_ = url;
+        plannedFromMs_.reset();  // planned again when this download ends
+    }
     Job job{std::move(url), variant};
     if (running_ || applying_) {
         queued_ = std::move(job);
@@ -46,7 +70,24 @@ FeedDownloader::RequestState FeedDownloader::request(std::string url, FeedVarian
     return RequestState::kStarted;
 }
 
+void FeedDownloader::tick(std::uint32_t nowMs) {
+    nowMs_ = nowMs;
+    if (refreshUrl_.empty() || !plannedFromMs_ || busy() || applying_ ||
+        static_cast<std::uint32_t>(nowMs - *plannedFromMs_) < intervalMs_) {
+        return;
+    }
+    plannedFromMs_.reset();
+    start(Job{refreshUrl_, FeedVariant::kStandard, true});
+}
+
 void FeedDownloader::start(Job job) {
+    current_ = job;
+    if (job.refresh) {
+        const auto known = validators_.find(job.url);
+        if (known != validators_.end()) {
+            reader_.setValidators(known->second.etag, known->second.lastModified);
+        }
+    }
     // Taken here, on the main thread: the worker never looks at the model.
     PreparedBinding::Snapshot snapshot = PreparedBinding::snapshotOf(targets_.model, targets_.view);
     startFromScene(reader_.document(), targets_.model.sceneTree);
@@ -88,14 +129,7 @@ bool FeedDownloader::poll() {
         }
         running_ = false;
         const ScopedFlag applying(applying_);
-        try {
-            applyFeedDownload(reader_, report_, &binding_, targets_);
-        } catch (const std::exception& error) {
-            // Out of memory while applying: what was applied stays, the rest
-            // of this download is dropped.
-            std::fprintf(reader_.settings().diagnostics, "Feed download not applied: %s\n",
-                         error.what());
-        }
+        finish();
         applied = true;
     }
     if (!running_ && queued_.has_value()) {
@@ -104,6 +138,55 @@ bool FeedDownloader::poll() {
         start(std::move(next));
     }
     return applied;
+}
+
+void FeedDownloader::finish() {
+    std::FILE* const log = reader_.settings().diagnostics;
+    const std::string& url = current_.url;
+    if (report_.failure == FeedFailure::kCancelled) {
+        return;
+    }
+    if (report_.failure == FeedFailure::kNone &&
+        (!report_.etag.empty() || !report_.lastModified.empty())) {
+        validators_[url] = Validators{report_.etag, report_.lastModified};
+    }
+    const bool readWhole =
+        report_.failure == FeedFailure::kNone && (report_.outcome == ParseOutcome::kFirstPass ||
+                                                  report_.outcome == ParseOutcome::kSecondPass);
+    const bool keep = current_.refresh && (report_.notModified || !readWhole);
+    if (current_.refresh && !report_.notModified && !readWhole) {
+        const std::size_t items = targets_.feed.feedRecordCount();
+        std::fprintf(log,
+                     "Feed refresh of \"%s\" failed (%s); keeping the %zu items shown before\n",
+                     url.c_str(),
+                     report_.failure != FeedFailure::kNone ? report_.errorText.c_str()
+                                                           : "the document is not well formed",
+                     items > 0 ? items - 1 : 0);
+    }
+    if (!keep) {
+        const bool failed = report_.failure != FeedFailure::kNone;
+        report_.quiet = failed && told_.contains(url);
+        try {
+            applyFeedDownload(reader_, report_, &binding_, targets_);
+        } catch (const std::exception& error) {
+            // Out of memory while applying: what was applied stays, the rest
+            // of this download is dropped.
+            std::fprintf(log, "Feed download not applied: %s\n", error.what());
+        }
+        if (failed) {
+            told_.insert(url);
+        }
+    }
+    binding_.clear();
+    if (readWhole) {
+        ttlMinutes_ = report_.ttlMinutes;
+    }
+    if (url == refreshUrl_ && current_.variant == FeedVariant::kStandard) {
+        intervalMs_ = intervalMsOf(refreshMinutes_, ttlMinutes_);
+        if (intervalMs_ > 0) {
+            plannedFromMs_ = nowMs_;
+        }
+    }
 }
 
 }  // namespace plimbo

@@ -14,7 +14,7 @@
 namespace plimbo {
 namespace {
 
-enum class Kind { kField, kValue, kAnimationData, kJoint, kItem, kAnimationSet, kAnim };
+enum class Kind { kField, kValue, kAnimationData, kJoint, kItem, kAnimationSet, kAnim, kTtl };
 
 struct ElementRule {
     std::string_view name;  // lower-cased
@@ -22,7 +22,7 @@ struct ElementRule {
     int number;  // the field index of kField, the value type of kValue
 };
 
-constexpr std::array<ElementRule, 21> kElements{{
+constexpr std::array<ElementRule, 22> kElements{{
     {"title", Kind::kField, MyRSS::kTitle},
     {"description", Kind::kField, MyRSS::kDescription},
     {"link", Kind::kField, MyRSS::kLink},
@@ -44,6 +44,7 @@ constexpr std::array<ElementRule, 21> kElements{{
     {"jointorientation", Kind::kValue, FeedHandler::kJointOrientation},
     {"animation-set", Kind::kAnimationSet, 0},
     {"anim", Kind::kAnim, 0},
+    {"ttl", Kind::kTtl, 0},
 }};
 
 const ElementRule* ruleOf(std::string_view lowered) {
@@ -144,6 +145,7 @@ void FeedHandler::onStart(std::string_view name, const char* const* attributes) 
     }
     MyRSS* last = document_.feed.last();
     last->currentField = 0;
+    inTtl_ = false;
 
     if (const ElementRule* rule = ruleOf(lowered); rule != nullptr) {
         switch (rule->kind) {
@@ -181,6 +183,9 @@ void FeedHandler::onStart(std::string_view name, const char* const* attributes) 
                 document_.actions.push_back(std::move(action));
                 break;
             }
+            case Kind::kTtl:
+                inTtl_ = true;
+                break;
         }
     }
     keyCount_ = attributeInteger(attributes, "num");
@@ -191,6 +196,7 @@ void FeedHandler::endElement(std::string_view name) {
         return;
     }
     try {
+        inTtl_ = false;
         // The end tag as written: "JOINT" or "Joint" never hands a joint over.
         if (currentJoint_ != nullptr && name == "joint") {
             document_.joints.push_back(std::move(currentJoint_));
@@ -216,15 +222,33 @@ void FeedHandler::onText(std::string_view piece) {
     if (isDroppedPiece(piece)) {
         return;
     }
-    std::string text = utf8ToCp932(piece);
+    std::string text = xmlTextToCp932(piece);
     replaceBackslashN(text);
     if (currentJoint_ != nullptr) {
         readJointValues(text);
         return;
     }
+    if (inTtl_) {
+        readTtl(text);
+        return;
+    }
     MyRSS* last = document_.feed.last();
     if (last != nullptr && last->currentField > 0 && last->currentField < MyRSS::kFieldCount) {
         last->fields[static_cast<std::size_t>(last->currentField)].append(text);
+    }
+}
+
+void FeedHandler::readTtl(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    std::int64_t minutes = 0;
+    std::size_t digits = 0;
+    for (; digits < text.size() && text[digits] >= '0' && text[digits] <= '9'; ++digits) {
+        minutes = std::min<std::int64_t>(minutes * 10 + (text[digits] - '0'), kMaxTtlMinutes);
+    }
+    if (digits > 0) {
+        document_.ttlMinutes = static_cast<std::int32_t>(minutes);
     }
 }
 

@@ -71,6 +71,9 @@ class FeedHandler final : public XmlHandler {
     void onStart(std::string_view name, const char* const* attributes);
     void onText(std::string_view piece);
     void readJointValues(const std::string& text);
+    // The leading decimal number of a "ttl" element, capped at a year.
+    void readTtl(std::string_view text);
+    static constexpr std::int64_t kMaxTtlMinutes = 366 * 24 * 60;
     // Reads keyCount (time, value) pairs from `text` into axis `axis` of the
     // translate or rotate channels of the current joint.
     void readKeys(const std::string& text, bool rotate, int axis);
@@ -90,6 +93,7 @@ class FeedHandler final : public XmlHandler {
     std::FILE* diagnostics_;
     int depth_ = 0;
     std::unique_ptr<JointNode> currentJoint_;
+    bool inTtl_ = false;
     int valueType_ = kNoValue;
     std::int32_t keyCount_ = 0;
     RandomParams randomParams_;

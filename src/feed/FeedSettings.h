@@ -18,6 +18,10 @@ struct FeedSettings {
     // A longer response (or local file) fails as a transport error.
     std::size_t maxResponseBytes = std::size_t{8} << 20;
     int maxRedirects = 5;
+    // How often the address the user chose is read again, in minutes (a
+    // feed's own "ttl" when that is longer); 0: only when a window is built
+    // or the user asks.
+    std::uint32_t refreshMinutes = 30;
     XmlLimits xml;
     FeedLimits keys;
     // Parse errors, download failures, binding and limit warnings.

@@ -15,6 +15,7 @@
 #include "feed/TransportError.h"
 #include "platform/FileDescriptor.h"
 #include "platform/WebAddress.h"
+#include "xml/CodePageConversion.h"
 
 namespace plimbo {
 namespace {
@@ -107,6 +108,12 @@ int MyInternetClass::openUrl(const std::string& url, std::stop_token stop) {
     request.totalTimeoutMs = settings_.totalTimeoutMs;
     request.maxBodyBytes = settings_.maxResponseBytes;
     request.maxRedirects = settings_.maxRedirects;
+    // The validators count for this one request only.
+    request.ifNoneMatch = std::exchange(ifNoneMatch_, {});
+    request.ifModifiedSince = std::exchange(ifModifiedSince_, {});
+    notModified_ = false;
+    etag_.clear();
+    lastModified_.clear();
     platform::HttpResponse answer = http_->get(request, std::move(stop));
     if (answer.failure == platform::HttpFailure::None &&
         answer.body.size() > settings_.maxResponseBytes) {
@@ -118,6 +125,9 @@ int MyInternetClass::openUrl(const std::string& url, std::stop_token stop) {
     if (answer.failure != platform::HttpFailure::None) {
         throw TransportError(answer.failure, answer.error);
     }
+    etag_ = std::move(answer.etag);
+    lastModified_ = std::move(answer.lastModified);
+    notModified_ = answer.status == 304;
     response_ = Response{std::move(answer.body), 0};
     return 1;
 }
@@ -137,6 +147,12 @@ int MyInternetClass::readAll() {
         return 0;
     }
     const std::string& body = response_->body;
+    if (response_->position == 0 && looksLikeUtf16Document(body)) {
+        // Every other byte of UTF-16 text is NUL: the document goes whole.
+        buffer_.append(body);
+        response_->position = body.size();
+        return 1;
+    }
     while (true) {
         const std::size_t count = std::min(kPieceBytes, body.size() - response_->position);
         if (count == 0) {
@@ -168,6 +184,11 @@ int MyInternetClass::parseFeed() {
     return 1;
 }
 
+void MyInternetClass::setValidators(std::string etag, std::string lastModified) {
+    ifNoneMatch_ = std::move(etag);
+    ifModifiedSince_ = std::move(lastModified);
+}
+
 int MyInternetClass::close() {
     response_.reset();
     session_.reset();
@@ -190,14 +211,23 @@ FeedDownloadReport MyInternetClass::fetchFeed(const std::string& url, FeedVarian
     report.url = url;
     document_.joints.clear();
     document_.actions.clear();
+    document_.ttlMinutes.reset();
     try {
         open(std::string(kAgent));
         report.feedReset = true;
         openUrl(url, std::move(stop));
+        report.etag = etag_;
+        report.lastModified = lastModified_;
+        if (notModified_) {
+            report.notModified = true;
+            close();
+            return report;
+        }
         readAll();
         parseFeed();
         report.parsed = true;
         report.outcome = lastOutcome_;
+        report.ttlMinutes = document_.ttlMinutes;
         close();
     } catch (const TransportError& error) {
         report.failure = error.kind() == platform::HttpFailure::Cancelled ? FeedFailure::kCancelled

@@ -58,7 +58,8 @@ class MyInternetClass {
     int openFile(const std::string& path);
     // 0 without session or response. Otherwise appends the response to the
     // buffer in pieces of up to 255 bytes; a NUL byte cuts off the rest of
-    // its piece. Returns 1.
+    // its piece. A UTF-16 response (looksLikeUtf16Document) goes in whole.
+    // Returns 1.
     int readAll();
     // 0 when the buffer is empty or there is no feed list. Otherwise parses
     // the buffer (twoPassParse with the feed handlers; both error lines
@@ -66,6 +67,12 @@ class MyInternetClass {
     // is kept. Returns 1. An exception from inside the handlers (memory) is
     // rethrown after the parser is gone.
     int parseFeed();
+    // Makes the next openUrl a conditional request with these validators of
+    // an earlier answer (If-None-Match, If-Modified-Since); empty ones are
+    // not sent.
+    void setValidators(std::string etag, std::string lastModified);
+    // The last openUrl got 304: there is no new document.
+    bool notModified() const { return notModified_; }
     // Releases the response and the session and empties the buffer.
     // Returns 1.
     int close();
@@ -127,6 +134,11 @@ class MyInternetClass {
     FeedDocument document_;
     FeedHandler handler_;
     ParseOutcome lastOutcome_ = ParseOutcome::kRejected;
+    std::string ifNoneMatch_;
+    std::string ifModifiedSince_;
+    std::string etag_;
+    std::string lastModified_;
+    bool notModified_ = false;
 };
 
 }  // namespace plimbo

@@ -19,6 +19,11 @@ struct HttpGet {
     // A body longer than this is cut off and the request fails with TooLarge.
     std::size_t maxBodyBytes = std::size_t{8} << 20;
     int maxRedirects = 5;
+    // Validators of an earlier answer from the same address, sent as
+    // If-None-Match and If-Modified-Since when not empty: a server whose
+    // document has not changed answers 304 with no body.
+    std::string ifNoneMatch;
+    std::string ifModifiedSince;
 };
 
 enum class HttpFailure {
@@ -34,9 +39,13 @@ enum class HttpFailure {
 
 struct HttpResponse {
     HttpFailure failure = HttpFailure::None;
-    long status = 0;    // the final HTTP status, 0 when none arrived
-    std::string body;   // complete only when failure is None
+    long status = 0;    // the final HTTP status, 0 when none arrived; 304: not modified
+    std::string body;   // complete only when failure is None; empty for 304
     std::string error;  // what went wrong, for the log; empty on success
+    // The final answer's ETag and Last-Modified headers, as sent; empty when
+    // absent.
+    std::string etag;
+    std::string lastModified;
 };
 
 // get() may be called from any thread, and from several at once. It returns

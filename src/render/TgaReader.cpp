@@ -119,6 +119,10 @@ class PixelPlacer {
     std::int32_t y_ = 0;
 };
 
+bool isGrey(int imageType) {
+    return imageType == 3 || imageType == 11;
+}
+
 // Turns raw values into stored pixels: through the colour map for mapped
 // images, through convertPixel otherwise.
 class PixelSource {
@@ -139,7 +143,9 @@ class PixelSource {
             return 0;
         }
         if (!mapped_) {
-            return convertPixel(header_.depth, raw, header_.alphaBits);
+            return isGrey(header_.imageType)
+                       ? convertGreyPixel(header_.depth, raw, header_.alphaBits)
+                       : convertPixel(header_.depth, raw, header_.alphaBits);
         }
         // Two-byte indices are signed, so 32768 and above fall outside.
         const std::int64_t value = pixelBytes_ == 2
@@ -159,9 +165,6 @@ class PixelSource {
     int pixelBytes_;
 };
 
-bool isGrey(int imageType) {
-    return imageType == 3 || imageType == 11;
-}
 bool isRunLength(int imageType) {
     return imageType >= 9;
 }
@@ -182,12 +185,29 @@ std::uint32_t convertPixel(int bits, std::uint32_t raw, int alphaBits) {
     } else if (bits == 24 || (bits == 32 && alphaBits == 0)) {
         argb = raw | 0xFF000000u;
     }
-    // Other counts (8-bit grey among them) keep the value as it is, so the
-    // alpha byte is usually 0 and the pixel ends up transparent black.
+    // Other counts keep the value as it is, so the alpha byte is usually 0
+    // and the pixel ends up transparent black. Grey images do not come here
+    // with 8 bits, or with 16 bits and 8 attribute bits (convertGreyPixel).
     const std::uint32_t alpha = argb >> 24;
     return packRgba(premultiplyChannel((argb >> 16) & 0xFF, alpha),
                     premultiplyChannel((argb >> 8) & 0xFF, alpha),
                     premultiplyChannel(argb & 0xFF, alpha), alpha);
+}
+
+std::uint32_t convertGreyPixel(int bits, std::uint32_t raw, int alphaBits) {
+    if (bits == 8) {
+        const std::uint32_t grey = raw & 0xFF;
+        return packRgba(grey, grey, grey, 255);
+    }
+    if (bits == 16 && alphaBits == 8) {
+        // Grey in the low byte, alpha in the high byte, as image editors
+        // write grey-with-alpha images.
+        const std::uint32_t grey = raw & 0xFF;
+        const std::uint32_t alpha = (raw >> 8) & 0xFF;
+        const std::uint32_t shade = premultiplyChannel(grey, alpha);
+        return packRgba(shade, shade, shade, alpha);
+    }
+    return convertPixel(bits, raw, alphaBits);
 }
 
 TgaReadResult readTgaFromStream(TgaByteStream& stream) {

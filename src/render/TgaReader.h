@@ -30,4 +30,9 @@ TgaReadResult readTgaFromStream(TgaByteStream& stream);
 // `alphaBits` is the low nibble of the image descriptor.
 std::uint32_t convertPixel(int bits, std::uint32_t raw, int alphaBits);
 
+// One raw value of a grey image (types 3 and 11): 8 bits are an opaque grey
+// level; 16 bits with 8 attribute bits are grey (low byte) and alpha (high
+// byte). Other sizes read as convertPixel reads them.
+std::uint32_t convertGreyPixel(int bits, std::uint32_t raw, int alphaBits);
+
 }  // namespace plimbo

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace plimbo {
@@ -26,9 +27,12 @@ void putId(std::vector<std::uint8_t>& out, const char (&id)[5]) {
 }
 
 // A WAVE stream assembled from a header built here and the caller's sample
-// bytes, read through libsndfile's virtual I/O without copying the samples.
+// bytes, or a whole file as it stands, read through libsndfile's virtual I/O
+// without copying the samples.
 class AssembledWave {
   public:
+    explicit AssembledWave(std::span<const std::uint8_t> wholeFile) : data_(wholeFile) {}
+
     AssembledWave(const std::vector<std::uint8_t>& record, std::span<const std::uint8_t> data)
         : data_(data) {
         const std::size_t recordBytes = record.size() + (record.size() & 1);
@@ -109,21 +113,9 @@ struct SndfileCloser {
     void operator()(SNDFILE* file) const { sf_close(file); }
 };
 
-}  // namespace
-
-SoundDecodeResult decodeCompressedWave(const WaveFormat& format,
-                                       std::span<const std::uint8_t> data) {
-    if (data.size() > kMaxSoundFileBytes) {
-        return SoundDecodeResult::failure("compressed sample data too large");
-    }
-    AssembledWave wave(format.record, data);
-    SF_INFO info{};
-    std::unique_ptr<SNDFILE, SndfileCloser> file(
-        sf_open_virtual(&AssembledWave::io(), SFM_READ, &info, &wave));
-    if (!file) {
-        return SoundDecodeResult::failure("wave format " + std::to_string(format.formatTag) +
-                                          " cannot be decoded: " + sf_strerror(nullptr));
-    }
+// Reads every frame of an open file as 16-bit PCM; `what` names the source
+// in messages.
+SoundDecodeResult readAllAsPcm16(SNDFILE* file, const SF_INFO& info, const std::string& what) {
     const platform::PcmFormat target{static_cast<std::uint16_t>(std::clamp(info.channels, 0, 3)),
                                      static_cast<std::uint32_t>(std::max(info.samplerate, 0)), 16};
     if (!platform::isSupportedPcmFormat(target)) {
@@ -132,13 +124,13 @@ SoundDecodeResult decodeCompressedWave(const WaveFormat& format,
             std::to_string(info.samplerate) + " Hz");
     }
     // Float sources louder than full scale clip instead of wrapping around.
-    sf_command(file.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
 
     PcmSound sound;
     sound.format = target;
     std::vector<short> block(static_cast<std::size_t>(kFramesPerRead) * target.channels);
     for (;;) {
-        const sf_count_t frames = sf_readf_short(file.get(), block.data(), kFramesPerRead);
+        const sf_count_t frames = sf_readf_short(file, block.data(), kFramesPerRead);
         if (frames <= 0) {
             break;
         }
@@ -154,10 +146,47 @@ SoundDecodeResult decodeCompressedWave(const WaveFormat& format,
         }
     }
     if (sound.bytes.empty()) {
-        return SoundDecodeResult::failure("no samples decoded from wave format " +
-                                          std::to_string(format.formatTag));
+        return SoundDecodeResult::failure("no samples decoded from " + what);
     }
     return {std::move(sound), {}};
+}
+
+}  // namespace
+
+SoundDecodeResult decodeCompressedWave(const WaveFormat& format,
+                                       std::span<const std::uint8_t> data) {
+    if (data.size() > kMaxSoundFileBytes) {
+        return SoundDecodeResult::failure("compressed sample data too large");
+    }
+    AssembledWave wave(format.record, data);
+    SF_INFO info{};
+    std::unique_ptr<SNDFILE, SndfileCloser> file(
+        sf_open_virtual(&AssembledWave::io(), SFM_READ, &info, &wave));
+    if (!file) {
+        return SoundDecodeResult::failure("wave format " + std::to_string(format.formatTag) +
+                                          " cannot be decoded: " + sf_strerror(nullptr));
+    }
+    return readAllAsPcm16(file.get(), info, "wave format " + std::to_string(format.formatTag));
+}
+
+SoundDecodeResult decodeWaveFileWithSndfile(std::span<const std::uint8_t> file) {
+    if (file.size() > kMaxSoundFileBytes) {
+        return SoundDecodeResult::failure("wave file too large");
+    }
+    AssembledWave wave(file);
+    SF_INFO info{};
+    std::unique_ptr<SNDFILE, SndfileCloser> opened(
+        sf_open_virtual(&AssembledWave::io(), SFM_READ, &info, &wave));
+    if (!opened) {
+        return SoundDecodeResult::failure(std::string("libsndfile cannot read it either: ") +
+                                          sf_strerror(nullptr));
+    }
+    // Only the WAVE family: AIFF, FLAC or Ogg under a ".wav" name stay refused.
+    const int major = info.format & SF_FORMAT_TYPEMASK;
+    if (major != SF_FORMAT_WAV && major != SF_FORMAT_WAVEX && major != SF_FORMAT_RF64) {
+        return SoundDecodeResult::failure("not a WAVE file");
+    }
+    return readAllAsPcm16(opened.get(), info, "the wave file");
 }
 
 }  // namespace plimbo

@@ -16,4 +16,11 @@ namespace plimbo {
 SoundDecodeResult decodeCompressedWave(const WaveFormat& format,
                                        std::span<const std::uint8_t> data);
 
+// Hands a whole file of the WAVE family (RIFF, big-endian RIFX, RF64) to
+// libsndfile as it stands, for the files the chunk walk above refuses: odd
+// chunks with their pad byte, integer PCM wider than 16 bits, a "data" chunk
+// longer than the file. Anything libsndfile reads that is not a WAVE file
+// is refused.
+SoundDecodeResult decodeWaveFileWithSndfile(std::span<const std::uint8_t> file);
+
 }  // namespace plimbo

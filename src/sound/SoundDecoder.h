@@ -1,7 +1,9 @@
 // Turns a sound file as the data file names it into PCM: WAV (PCM, or any
-// format the decoders know) or MP3 behind optional ID3v2 tags, descrambled
-// when the name ends in "z". Loading into slots and the authoring tool share
-// this one path, so both hear exactly the same samples.
+// format the decoders know; what the chunk walk refuses, libsndfile reads
+// whole) or MP3 behind optional ID3v2 tags or padding, descrambled when the
+// name ends in "z": the decoded PCM, except for PCM wider than 16 bits,
+// whose sample bytes are descrambled in the file before libsndfile reads it. Loading into slots and
+// the authoring tool share this one path, so both hear exactly the same samples.
 #pragma once
 
 #include <cstdint>

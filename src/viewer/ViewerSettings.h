@@ -26,6 +26,8 @@ struct ViewerSettings {
     std::int32_t rotXSaved = 0;         // "rotx", degrees
     std::int32_t rotYSaved = 0;         // "roty", degrees
     std::uint32_t lastMailCount = 110;
+    // "feed_refresh_minutes": how often the feed is read again; 0 or less: never.
+    std::int32_t feedRefreshMinutes = 30;
 
     bool operator==(const ViewerSettings&) const = default;
 };

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <string>
 
 namespace plimbo {
 namespace {
@@ -42,8 +43,10 @@ enum class SkipRule {
     kOneByte,
 };
 
+// `substitute` stands in for what cannot be read; `unmappable`, when not
+// empty, instead for a well-formed UTF-8 character the target lacks.
 std::string convert(const IconvDescriptor& descriptor, std::string_view input,
-                    std::string_view substitute, SkipRule skip) {
+                    std::string_view substitute, SkipRule skip, std::string_view unmappable = {}) {
     std::string output;
     if (!descriptor.valid()) {
         return output;
@@ -56,9 +59,9 @@ std::string convert(const IconvDescriptor& descriptor, std::string_view input,
     std::size_t inLeft = input.size();
     output.resize(input.size() + 16);
     std::size_t used = 0;
-    auto appendSubstitute = [&] {
-        output.replace(used, substitute.size(), substitute);
-        used += substitute.size();
+    auto appendSubstitute = [&](std::string_view stand) {
+        output.replace(used, stand.size(), stand);
+        used += stand.size();
     };
     while (true) {
         if (output.size() - used < 16) {
@@ -86,14 +89,18 @@ std::string convert(const IconvDescriptor& descriptor, std::string_view input,
         }
         // EILSEQ: invalid or unconvertible sequence; EINVAL: cut short at the end.
         std::size_t step = 1;
+        std::string_view stand = substitute;
         if (skip == SkipRule::kUtf8Character) {
             const std::size_t length = utf8SequenceLength(std::string_view(in, inLeft));
             step = length > 0 ? length : 1;
+            if (length > 0 && !unmappable.empty()) {
+                stand = unmappable;
+            }
         }
-        if (output.size() - used < substitute.size()) {
+        while (output.size() - used < stand.size()) {
             output.resize(output.size() * 2);
         }
-        appendSubstitute();
+        appendSubstitute(stand);
         in += step;
         inLeft -= step;
         iconv(handle, nullptr, nullptr, nullptr, nullptr);
@@ -160,6 +167,29 @@ bool isValidUtf8(std::string_view bytes) {
 std::string utf8ToCp932(std::string_view utf8) {
     thread_local const IconvDescriptor descriptor("CP932", "UTF-8");
     return convert(descriptor, utf8, "?", SkipRule::kUtf8Character);
+}
+
+std::string xmlTextToCp932(std::string_view utf8) {
+    thread_local const IconvDescriptor descriptor("CP932", "UTF-8");
+    return convert(descriptor, utf8, "?", SkipRule::kUtf8Character, kCp932StandIn);
+}
+
+bool looksLikeUtf16Document(std::string_view bytes) {
+    const auto startsWith = [bytes](std::string_view prefix) {
+        return bytes.substr(0, prefix.size()) == prefix;
+    };
+    using namespace std::string_view_literals;
+    return startsWith("\xFE\xFF"sv) || startsWith("\xFF\xFE"sv) || startsWith("<\0?\0"sv) ||
+           startsWith("\0<\0?"sv);
+}
+
+std::string encodingToUtf8(std::string_view encodingName, std::string_view bytes) {
+    static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+    if (encodingName.empty() || encodingName.size() > 64) {
+        return {};
+    }
+    const IconvDescriptor descriptor("UTF-8", std::string(encodingName).c_str());
+    return convert(descriptor, bytes, kReplacement, SkipRule::kOneByte);
 }
 
 std::string codePageToUtf8(int codePage, std::string_view bytes) {

@@ -46,25 +46,38 @@ bool MyInternetClass2::readFile(const std::string& path) {
         std::fprintf(diagnostics_, "Cannot read \"%s\": not a regular file\n", path.c_str());
         return false;
     }
-    const std::size_t before = buffer_.size();
-    std::array<char, kPieceBytes + 1> piece{};
+    std::string bytes;
+    std::array<char, 64 * 1024> chunk{};
     while (true) {
-        const ssize_t count = ::read(file.get(), piece.data(), kPieceBytes);
+        const ssize_t count = ::read(file.get(), chunk.data(), chunk.size());
         if (count < 0 && errno == EINTR) {
             continue;
         }
         if (count < 0) {
             std::fprintf(diagnostics_, "Cannot read \"%s\": %s\n", path.c_str(),
                          std::strerror(errno));
-            buffer_.resize(before);
             return false;
         }
         if (count == 0) {
             break;
         }
-        piece[static_cast<std::size_t>(count)] = '\0';
-        // The piece is appended as a C string: a NUL inside ends it.
-        if (!appendToBuffer(std::string_view(piece.data()))) {
+        if (static_cast<std::size_t>(count) > limits_.maxDocumentBytes - bytes.size()) {
+            std::fprintf(diagnostics_, "XML document longer than %zu bytes; not read\n",
+                         limits_.maxDocumentBytes);
+            return false;
+        }
+        bytes.append(chunk.data(), static_cast<std::size_t>(count));
+    }
+    const std::size_t before = buffer_.size();
+    if (buffer_.empty() && looksLikeUtf16Document(bytes)) {
+        // Every other byte of UTF-16 text is NUL: the document goes whole.
+        return appendToBuffer(bytes);
+    }
+    // Other files go in pieces of 255 bytes appended as C strings: a NUL
+    // inside a piece ends it.
+    for (std::size_t at = 0; at < bytes.size(); at += kPieceBytes) {
+        const std::string_view piece = std::string_view(bytes).substr(at, kPieceBytes);
+        if (!appendToBuffer(piece.substr(0, piece.find('\0')))) {
             buffer_.resize(before);
             return false;
         }
@@ -117,7 +130,7 @@ void MyInternetClass2::characterData(std::string_view piece) {
     if (isDroppedPiece(piece)) {
         return;
     }
-    std::string text = utf8ToCp932(piece);
+    std::string text = xmlTextToCp932(piece);
     replaceBackslashN(text);
     if (current_ != nullptr) {
         current_->appendText(text);

@@ -25,12 +25,12 @@ class MyInternetClass2 : private XmlHandler {
 
     void clearBuffer() { buffer_.clear(); }
 
-    // Appends the file's contents to the buffer, read in pieces of up to 255
-    // bytes; a NUL byte ends its piece (the rest of that piece is skipped,
-    // reading goes on with the next). False, with the buffer as it was and a
-    // line on the diagnostics stream, when the file cannot be opened, is not
-    // a regular file, fails to read, or would make the buffer longer than
-    // the document limit.
+    // Appends the file's contents to the buffer, taken in pieces of up to
+    // 255 bytes; a NUL byte ends its piece (the rest of that piece is
+    // skipped, reading goes on with the next). A UTF-16 document (see
+    // looksLikeUtf16Document) read into an empty buffer goes in whole. False, with the buffer as it
+    // was and a line on the diagnostics stream, when the file cannot be opened, is not a regular
+    // file, fails to read, or would make the buffer longer than the document limit.
     bool readFile(const std::string& path);
 
     // Appends raw bytes (no NUL rule); false, with the buffer as it was, when

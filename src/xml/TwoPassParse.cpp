@@ -9,6 +9,7 @@
 #include <array>
 #include <climits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 
@@ -38,6 +39,8 @@ struct Reading {
     std::size_t elements = 0;
     std::size_t delivered = 0;
     const char* stopReason = nullptr;
+    // The encoding named by the document's declaration, when expat read one.
+    std::optional<std::string> declaredEncoding;
 
     void restart() {
         depth = 0;
@@ -109,10 +112,59 @@ void XMLCALL onCharacterData(void* data, const XML_Char* text, int length) {
     reading.handler.characterData(std::string_view(text, bytes));
 }
 
+void XMLCALL onXmlDeclaration(void* data, const XML_Char* /*version*/, const XML_Char* encoding,
+                              int /*standalone*/) {
+    Reading& reading = *static_cast<Reading*>(data);
+    if (encoding != nullptr) {
+        reading.declaredEncoding = encoding;
+    }
+}
+
+// What the unknown-encoding handler learnt: the code page the second reading
+// converts from, and the name as declared for encodings iconv converts.
+struct UnknownEncoding {
+    int codePage = kCodePageSystem;
+    std::string name;
+};
+
+int XMLCALL recordUnknownEncoding(void* slot, const XML_Char* name, XML_Encoding* info) {
+    UnknownEncoding& seen = *static_cast<UnknownEncoding*>(slot);
+    seen.name = name != nullptr ? name : "";
+    return recordCodePage(&seen.codePage, name, info);
+}
+
+bool sameAsciiIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) {
+            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        };
+        if (lower(a[i]) != lower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A first reading that failed without an encoding it did not know is read
+// again as code page 932 only when that can be what went wrong: bytes that
+// are not UTF-8 in a document that declared UTF-8 or nothing. A document
+// expat read in its declared single-byte encoding (ISO-8859-1, US-ASCII) or
+// as UTF-16 failed on its syntax, and keeps what the first reading gave.
+bool worthReadingAsCp932(const std::string& buffer, const Reading& reading) {
+    if (isValidUtf8(buffer) || looksLikeUtf16Document(buffer)) {
+        return false;
+    }
+    return !reading.declaredEncoding || sameAsciiIgnoringCase(*reading.declaredEncoding, "UTF-8");
+}
+
 void installHandlers(XML_Parser parser, Reading& reading) {
     XML_SetUserData(parser, &reading);
     XML_SetElementHandler(parser, onStartElement, onEndElement);
     XML_SetCharacterDataHandler(parser, onCharacterData);
+    XML_SetXmlDeclHandler(parser, onXmlDeclaration);
     // Set every time: a parser reset restores expat's defaults.
     XML_SetBillionLaughsAttackProtectionActivationThreshold(parser, kAmplificationThresholdBytes);
     XML_SetBillionLaughsAttackProtectionMaximumAmplification(parser, kMaxAmplification);
@@ -216,10 +268,11 @@ TwoPassResult twoPassParse(std::string& buffer, XmlHandler& handler,
         std::fprintf(out, "XML parser could not be created\n");
         return result;
     }
-    Reading reading{handler, settings.limits, parser.get()};
+    Reading reading{handler, settings.limits, parser.get(), 0, 0, 0, nullptr, std::nullopt};
     installHandlers(parser.get(), reading);
-    int codePage = kCodePageSystem;
-    XML_SetUnknownEncodingHandler(parser.get(), recordCodePage, &codePage);
+    UnknownEncoding unknown;
+    XML_SetUnknownEncodingHandler(parser.get(), recordUnknownEncoding, &unknown);
+    const int& codePage = unknown.codePage;
 
     if (parseWhole(parser.get(), buffer) == XML_STATUS_OK) {
         result.outcome = ParseOutcome::kFirstPass;
@@ -233,12 +286,15 @@ TwoPassResult twoPassParse(std::string& buffer, XmlHandler& handler,
         return result;
     }
     printParseError(out, settings.formats.firstPass, parser.get());
-    if (codePage == kCodePageSystem && isValidUtf8(buffer)) {
+    if (codePage == kCodePageSystem && !worthReadingAsCp932(buffer, reading)) {
         result.outcome = ParseOutcome::kMalformed;
         return result;
     }
 
-    std::string converted = codePageToUtf8(codePage, buffer);
+    // Encodings expat does not know but iconv does are converted by name;
+    // for the rest the conversion is empty and the second reading fails.
+    std::string converted = codePage == kCodePageUnknown ? encodingToUtf8(unknown.name, buffer)
+                                                         : codePageToUtf8(codePage, buffer);
     if (!fitsParser(converted)) {
         converted.clear();
     }

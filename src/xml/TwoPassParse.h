@@ -1,6 +1,7 @@
 // The one way the system parses XML: expat over a whole buffer, then, if the
-// encoding defeated it (Shift_JIS, EUC-JP, undeclared non-UTF-8), once more
-// over the buffer converted to UTF-8. "message.xml" and feeds both use it.
+// encoding defeated it (Shift_JIS, EUC-JP, any other encoding iconv knows,
+// undeclared non-UTF-8), once more over the buffer converted to UTF-8.
+// "message.xml" and feeds both use it.
 #pragma once
 
 #include <expat.h>
@@ -65,16 +66,20 @@ int XMLCALL recordCodePage(void* slot, const XML_Char* name, XML_Encoding* info)
 
 // Parses `buffer` into `handler`.
 // 1. expat reads the whole buffer as it is; a declaration of an encoding expat
-//    does not know is recorded by recordCodePage.
+//    does not know is recorded by recordCodePage, with its name.
 // 2. If that fails, the first error line is printed. A second reading
 //    follows when the first failed on the encoding: a Shift_JIS, EUC-JP or
-//    other unknown declaration, or no usable declaration and bytes that are
-//    not UTF-8 (read as code page 932). Well-formed UTF-8 with a syntax
-//    error is not read again: converting it would only garble it.
+//    other unknown declaration, or bytes that are not UTF-8 in a document
+//    that declared UTF-8 or nothing (read as code page 932). A document that
+//    expat read in the encoding it declared (ISO-8859-1, US-ASCII, UTF-16)
+//    or that is well-formed UTF-8 failed on its syntax and is not read
+//    again: converting it would only garble what the first reading gave.
 //    For the second reading the handler's restartDocument() is called,
-//    `buffer` is replaced by its conversion to UTF-8 (empty for an unknown
-//    encoding, which then fails with "no element found"), and expat reads it
-//    with UTF-8 forced. If that fails the second error line is printed.
+//    `buffer` is replaced by its conversion to UTF-8 (through iconv by the
+//    declared name for encodings expat does not know; empty when iconv does
+//    not know the name either, which then fails with "no element found"),
+//    and expat reads it with UTF-8 forced. If that fails the second error
+//    line is printed.
 // expat's protection against entity amplification stays on in both
 // readings, and `settings.limits` bound what reaches the handler.
 TwoPassResult twoPassParse(std::string& buffer, XmlHandler& handler,

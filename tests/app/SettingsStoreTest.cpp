@@ -87,6 +87,7 @@ TEST_F(SettingsStoreTest, ValuesFollowTheirSizeNotTheirType) {
     putValue("angle_wiimote", bytes(ValueType::String, "3x0"));
     putValue("distance_leds_wiimote", bytes(ValueType::Dword, std::string("\x1e\0\0\0", 4)));
     putValue("distance_depth_wiimote", bytes(ValueType::String, std::string(2000, '1')));
+    putValue("feed_refresh_minutes", bytes(ValueType::Dword, std::string("\x5a\0\0\0", 4)));
 
     ViewerSettings settings;
     settings.topMost = true;
@@ -98,6 +99,7 @@ TEST_F(SettingsStoreTest, ValuesFollowTheirSizeNotTheirType) {
     EXPECT_EQ(settings.wiiAngle, 0.0f);            // not a number: 0
     EXPECT_EQ(settings.wiiLedDistance, 0.0f);      // a number's bytes are no text
     EXPECT_EQ(settings.wiiDistanceDepth, 600.0f);  // longer than the text buffer: skipped
+    EXPECT_EQ(settings.feedRefreshMinutes, 90);
 }
 
 TEST_F(SettingsStoreTest, ACorruptFileIsNoKeyAndIsKeptAsideWhenReplaced) {

@@ -56,6 +56,44 @@ TEST_F(CurlAgainstLoopback, GetsTheBodyWithTheAgentAndNoCacheHeaders) {
     EXPECT_EQ(requests[0].header("Pragma"), "no-cache");
 }
 
+TEST_F(CurlAgainstLoopback, ValidatorsGoOutAndComeBackAndA304HasNoBody) {
+    LoopbackHttpServer::Reply first;
+    first.headers = {{"etag", "W/\"abc\""}};
+    first.body = "<rss/>";
+    server.route("/feed", first);
+    // A redirect's own validators are not the document's.
+    LoopbackHttpServer::Reply moved = redirectTo(server.url("/feed"));
+    moved.headers.push_back({"ETag", "\"redirect\""});
+    moved.headers.push_back({"Last-Modified", "Thu, 01 Jan 2026 00:00:00 GMT"});
+    server.route("/moved", moved);
+    LoopbackHttpServer::Reply unchanged;
+    unchanged.status = 304;
+    server.route("/same", unchanged);
+
+    const platform::HttpResponse fresh = client.get(request("/moved"), {});
+    EXPECT_EQ(fresh.failure, HttpFailure::None);
+    EXPECT_EQ(fresh.etag, "W/\"abc\"");
+    EXPECT_EQ(fresh.lastModified, "");
+    EXPECT_TRUE(server.requests().back().header("If-None-Match").empty());
+
+    platform::HttpGet conditional = request("/same");
+    conditional.ifNoneMatch = fresh.etag;
+    conditional.ifModifiedSince = "Sat, 12 Dec 2026 10:00:00 GMT";
+    const platform::HttpResponse same = client.get(conditional, {});
+    EXPECT_EQ(same.failure, HttpFailure::None);
+    EXPECT_EQ(same.status, 304);
+    EXPECT_TRUE(same.body.empty());
+    EXPECT_EQ(server.requests().back().header("If-None-Match"), "W/\"abc\"");
+    EXPECT_EQ(server.requests().back().header("If-Modified-Since"),
+              "Sat, 12 Dec 2026 10:00:00 GMT");
+
+    // A validator that would break the request into more lines is not sent.
+    conditional.ifNoneMatch = "\"x\"\r\nX-Injected: 1";
+    client.get(conditional, {});
+    EXPECT_TRUE(server.requests().back().header("If-None-Match").empty());
+    EXPECT_TRUE(server.requests().back().header("X-Injected").empty());
+}
+
 TEST_F(CurlAgainstLoopback, FollowsAtMostFiveRedirects) {
     for (int i = 1; i <= 6; ++i) {
         server.route("/r" + std::to_string(i),

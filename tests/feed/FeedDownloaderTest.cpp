@@ -317,5 +317,151 @@ TEST_F(DownloaderQueue, DestroyingCancelsAWaitingTransferAndAppliesNothing) {
     EXPECT_TRUE(world.messageBox.shown.empty());
 }
 
+constexpr std::uint32_t kThirtyMinutesMs = 30 * 60'000;
+
+std::string rssWithItems(const std::string& items, const std::string& extra = "") {
+    std::string body = "<rss><channel><title>News</title>" + extra;
+    for (const char item : items) {
+        body += std::string("<item><title>") + item + "</title></item>";
+    }
+    return body + "</channel></rss>";
+}
+
+std::vector<std::string> titlesOf(const FeedWorld& world) {
+    std::vector<std::string> titles;
+    for (std::size_t n = 1; n < world.feed.feedRecordCount(); ++n) {
+        titles.push_back(world.title(n));
+    }
+    return titles;
+}
+
+// Runs ticks like the frames of the main loop at `nowMs` until the refresh
+// that tick starts has been applied.
+void refreshAt(FeedDownloader& downloader, std::uint32_t nowMs) {
+    downloader.tick(nowMs);
+    ASSERT_TRUE(downloader.busy()) << "no refresh started at " << nowMs;
+    framesUntilApplied(downloader);
+}
+
+TEST_F(DownloaderAgainstLoopback, RefreshesAskConditionallyAndKeepItemsUnlessTheFeedChanged) {
+    const std::string lastModified = "Sat, 12 Dec 2026 10:00:00 GMT";
+    LoopbackHttpServer::Reply first = replyWith(rssWithItems("AB"));
+    first.headers.push_back({"ETag", "\"v1\""});
+    first.headers.push_back({"Last-Modified", lastModified});
+    server.route("/news", first);
+    const std::uint32_t start = 4'000'000'000u;  // the clock wraps before the refresh
+    downloader.tick(start);
+    download("/news");
+    EXPECT_EQ(titlesOf(world), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(downloader.refreshIntervalMs(), kThirtyMinutesMs);
+    EXPECT_TRUE(server.requests().back().header("If-None-Match").empty());
+
+    // Not due a millisecond early.
+    downloader.tick(start + kThirtyMinutesMs - 1);
+    EXPECT_FALSE(downloader.busy());
+
+    // Unchanged: one short 304, the items stay.
+    LoopbackHttpServer::Reply unchanged;
+    unchanged.status = 304;
+    server.route("/news", unchanged);
+    std::uint32_t now = start + kThirtyMinutesMs;
+    refreshAt(downloader, now);
+    LoopbackHttpServer::Request asked = server.requests().back();
+    EXPECT_EQ(asked.header("If-None-Match"), "\"v1\"");
+    EXPECT_EQ(asked.header("If-Modified-Since"), lastModified);
+    EXPECT_EQ(titlesOf(world), (std::vector<std::string>{"A", "B"}));
+
+    // Changed: the new items replace the old ones.
+    LoopbackHttpServer::Reply changed = replyWith(rssWithItems("CDE"));
+    changed.headers.push_back({"ETag", "\"v2\""});
+    server.route("/news", changed);
+    now += kThirtyMinutesMs;
+    refreshAt(downloader, now);
+    EXPECT_EQ(server.requests().back().header("If-None-Match"), "\"v1\"");
+    EXPECT_EQ(titlesOf(world), (std::vector<std::string>{"C", "D", "E"}));
+
+    // Failing server, broken document, server gone: the items stay, the log
+    // says so, no message box.
+    LoopbackHttpServer::Reply failing;
+    failing.status = 500;
+    server.route("/news", failing);
+    now += kThirtyMinutesMs;
+    refreshAt(downloader, now);
+    EXPECT_EQ(server.requests().back().header("If-None-Match"), "\"v2\"");
+    EXPECT_EQ(titlesOf(world), (std::vector<std::string>{"C", "D", "E"}));
+    server.route("/news", replyWith("<rss><channel><item><title>X</title>"));
+    now += kThirtyMinutesMs;
+    refreshAt(downloader, now);
+    EXPECT_EQ(titlesOf(world), (std::vector<std::string>{"C", "D", "E"}));
+    EXPECT_TRUE(world.messageBox.shown.empty());
+    const std::string log = world.diagnostics.text();
+    EXPECT_NE(log.find("Feed refresh of \"" + server.url("/news") +
+                       "\" failed (HTTP status 500); keeping the 3 items shown before"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("failed (the document is not well formed); keeping the 3 items"),
+              std::string::npos)
+        << log;
+    // Refreshing goes on after a failure.
+    EXPECT_EQ(downloader.refreshIntervalMs(), kThirtyMinutesMs);
+}
+
+TEST_F(DownloaderAgainstLoopback, AFeedsTtlLengthensTheRefreshIntervalButNeverShortensIt) {
+    const std::pair<const char*, std::uint32_t> cases[] = {
+        {"", 30},
+        {"<ttl>90</ttl>", 90},
+        {"<ttl>10</ttl>", 30},
+        {"<ttl> 45 min</ttl>", 45},
+        {"<ttl>soon</ttl>", 30},
+        {"<ttl>99999999999</ttl>", 24 * 24 * 60},
+    };
+    for (const auto& [ttl, minutes] : cases) {
+        SCOPED_TRACE(ttl);
+        server.route("/ttl", replyWith(rssWithItems("A", ttl)));
+        download("/ttl");
+        EXPECT_EQ(downloader.refreshIntervalMs(), minutes * 60'000u);
+    }
+}
+
+TEST(DownloaderRefreshSetting, ZeroMinutesMeansNoRefreshAndTheSettingCanChange) {
+    LoopbackHttpServer server;
+    server.route("/news", replyWith(rssWithItems("A")));
+    platform::CurlHttpClient client;
+    FeedWorld world;
+    FeedSettings settings = world.settings();
+    settings.refreshMinutes = 0;
+    FeedDownloader downloader{world.targets, &client, settings};
+    downloader.request(server.url("/news"), FeedVariant::kStandard);
+    framesUntilApplied(downloader);
+    EXPECT_FALSE(downloader.refreshIntervalMs());
+    downloader.tick(1u << 31);
+    EXPECT_FALSE(downloader.busy());
+
+    // The user's setting, from the next download on.
+    downloader.setRefreshMinutes(45);
+    downloader.request(server.url("/news"), FeedVariant::kStandard);
+    framesUntilApplied(downloader);
+    EXPECT_EQ(downloader.refreshIntervalMs(), 45u * 60'000u);
+}
+
+// A dropped address is not refreshed, and an address whose failure was shown
+// once is not shown again.
+TEST_F(DownloaderAgainstLoopback, TheErrorBoxComesOncePerAddressAndDropsAreNotRefreshed) {
+    server.route("/news", replyWith(rssWithItems("A")));
+    download("/news");
+    server.route("/dropped", replyWith(rssWithItems("D")));
+    download("/dropped", FeedVariant::kDrop);
+    downloader.tick(3 * kThirtyMinutesMs);
+    framesUntilApplied(downloader);
+    EXPECT_EQ(server.requests().back().path, "/news");
+
+    const std::string missing = server.url("/missing");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        downloader.request(missing, FeedVariant::kStandard);
+        framesUntilApplied(downloader);
+    }
+    EXPECT_EQ(world.messages(), std::vector<std::string>{"URLが間違っているようです"});
+}
+
 }  // namespace
 }  // namespace plimbo

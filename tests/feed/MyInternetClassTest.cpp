@@ -97,6 +97,50 @@ TEST_F(ReaderSteps, ANulByteCutsOffTheRestOfIts255BytePiece) {
     }
 }
 
+// Feeds in encodings expat does not know, and UTF-16 feeds whose every other
+// byte is NUL, give their item titles in code page 932.
+TEST_F(ReaderSteps, FeedsInOtherEncodingsKeepTheirText) {
+    const std::string title = "\xD0\x9C\xD0\xB8\xD1\x80";       // "Мир" in UTF-8
+    const std::string cp932Title = "\x84\x4D\x84\x79\x84\x82";  // iconv -t CP932
+    auto rss = [&](const std::string& encoding) {
+        return "<?xml version=\"1.0\" encoding=\"" + encoding +
+               "\"?><rss><channel><title>T</title><item><title>" + title +
+               "</title></item></channel></rss>";
+    };
+    // KOI8-R: "Мир" is 0xED 0xC9 0xD2.
+    std::string koi8 = rss("KOI8-R");
+    koi8.replace(koi8.find(title), title.size(), "\xED\xC9\xD2");
+    // UTF-16LE with a byte-order mark, from the ASCII and the three letters.
+    std::string utf16 = "\xFF\xFE";
+    const std::string doc = rss("UTF-16");
+    for (std::size_t i = 0; i < doc.size();) {
+        const unsigned char lead = static_cast<unsigned char>(doc[i]);
+        if (lead < 0x80) {
+            utf16 += doc[i];
+            utf16 += '\0';
+            ++i;
+        } else {  // two-byte UTF-8 sequence
+            const unsigned code =
+                (lead & 0x1Fu) << 6 | (static_cast<unsigned char>(doc[i + 1]) & 0x3Fu);
+            utf16 += static_cast<char>(code & 0xFF);
+            utf16 += static_cast<char>(code >> 8);
+            i += 2;
+        }
+    }
+    for (const auto& [what, body] : {std::pair{"KOI8-R", koi8}, std::pair{"UTF-16", utf16}}) {
+        SCOPED_TRACE(what);
+        http.reply(kUrl, body);
+        reader.open("agent");
+        reader.openUrl(kUrl);
+        reader.readAll();
+        EXPECT_EQ(reader.buffer().size(), body.size());
+        reader.parseFeed();
+        reader.close();
+        ASSERT_EQ(reader.feedRecordCount(), 2u);
+        EXPECT_EQ(*reader.feedItemField(1, 1), cp932Title);
+    }
+}
+
 TEST_F(ReaderSteps, OnlyWebAddressesAreFetched) {
     reader.open("agent");
     for (const char* refused : {"file:///etc/passwd", "plain words", "ftp://feeds.test/rss", "",

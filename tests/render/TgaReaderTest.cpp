@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "TempDir.h"
@@ -139,14 +143,92 @@ TEST(ReadTga, EveryOriginGivesTheSameUprightPicture) {
     }
 }
 
-TEST(ReadTga, GreyImagesComeOutTransparentBlack) {
+TEST(ConvertGreyPixel, GreyLevelsAndGreyWithAlpha) {
+    struct Case {
+        int bits;
+        std::uint32_t raw;
+        int alphaBits;
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        {8, 0x00, 0, rgba(0, 0, 0, 255)},
+        {8, 0x7F, 0, rgba(0x7F, 0x7F, 0x7F, 255)},
+        {8, 0xFF, 8, rgba(255, 255, 255, 255)},
+        // Grey in the low byte, alpha in the high byte, premultiplied.
+        {16, 0x80C8, 8, rgba(100, 100, 100, 128)},
+        {16, 0xFFC8, 8, rgba(200, 200, 200, 255)},
+        {16, 0x00FF, 8, kClear},
+        {16, 0xFFFF80C8, 8, rgba(100, 100, 100, 128)},  // sign-extended raw value
+        // Without 8 attribute bits a 16-bit value reads as every other one.
+        {16, 0xFFFF, 0, rgba(254, 254, 254, 255)},
+        {16, 0x7FFF, 1, rgba(254, 254, 254, 255)},
+        {32, 0x80C80000, 0, rgba(200, 0, 0, 255)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(convertGreyPixel(c.bits, c.raw, c.alphaBits), c.expected)
+            << "bits " << c.bits << " raw " << std::hex << c.raw << " alphaBits " << c.alphaBits;
+    }
+}
+
+TEST(ReadTga, GreyImagesAreGreyAndKeepTheirAlpha) {
     TgaBuilder grey{.imageType = 3, .width = 2, .height = 2, .depth = 8};
     grey.pixels({0, 0x7F, 0xFF, 0x10});
-    EXPECT_EQ(decode(grey), std::vector<std::uint32_t>(4, kClear));
+    EXPECT_EQ(decode(grey),
+              (std::vector<std::uint32_t>{rgba(0, 0, 0, 255), rgba(127, 127, 127, 255),
+                                          rgba(255, 255, 255, 255), rgba(16, 16, 16, 255)}));
 
     TgaBuilder greyRle{.imageType = 11, .width = 2, .height = 2, .depth = 8};
     greyRle.run(3, 0xFF).raw({0x80});
-    EXPECT_EQ(decode(greyRle), std::vector<std::uint32_t>(4, kClear));
+    const std::uint32_t white = rgba(255, 255, 255, 255);
+    EXPECT_EQ(decode(greyRle),
+              (std::vector<std::uint32_t>{white, white, white, rgba(128, 128, 128, 255)}));
+
+    TgaBuilder greyAlpha{.imageType = 11, .width = 3, .height = 1, .depth = 16, .descriptor = 0x08};
+    greyAlpha.run(2, 0x80C8).raw({0x00FF});
+    EXPECT_EQ(decode(greyAlpha), (std::vector<std::uint32_t>{rgba(100, 100, 100, 128),
+                                                             rgba(100, 100, 100, 128), kClear}));
+}
+
+// Grey TGA files written by Pillow decode to the pixels Pillow reads back
+// from them, premultiplied as the program keeps every texture.
+TEST(ReadTga, GreyFilesWrittenByPillowMatchPillowsOwnReading) {
+    test::TempDir dir;
+    const std::string list = dir.file("written.txt");
+    const std::string command = std::string("/usr/bin/python3 '") + PLIMBO_GREY_TGA_SCRIPT + "' '" +
+                                dir.path().string() + "' >'" + list + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream names(list);
+    int checked = 0;
+    for (std::string name; std::getline(names, name);) {
+        const TgaReadResult result = readTga(dir.file(name + ".tga"));
+        ASSERT_TRUE(result.image) << name << ": " << result.message;
+        const TextureImage& image = *result.image;
+        std::ifstream raw(dir.file(name + ".rgba"), std::ios::binary);
+        const std::vector<std::uint8_t> straight((std::istreambuf_iterator<char>(raw)),
+                                                 std::istreambuf_iterator<char>());
+        ASSERT_EQ(straight.size(), image.pixels.size() * 4) << name;
+        std::size_t differing = 0;
+        for (std::int32_t y = 0; y < image.height; ++y) {
+            for (std::int32_t x = 0; x < image.width; ++x) {
+                // Pillow gives the top row first; the texture keeps rows bottom-up.
+                const std::uint8_t* p =
+                    &straight[4 *
+                              static_cast<std::size_t>((image.height - 1 - y) * image.width + x)];
+                const double alpha = p[3] / 255.0;
+                auto premultiplied = [alpha](std::uint8_t c) {
+                    return static_cast<std::uint32_t>((c / 255.0) * alpha * 255.0);
+                };
+                const std::uint32_t expected =
+                    rgba(premultiplied(p[0]), premultiplied(p[1]), premultiplied(p[2]), p[3]);
+                if (image.pixels[static_cast<std::size_t>(y * image.width + x)] != expected) {
+                    ++differing;
+                }
+            }
+        }
+        EXPECT_EQ(differing, 0u) << name;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 7);
 }
 
 TEST(ReadTga, RunLengthPacketsDecodeLikeTheUncompressedImage) {

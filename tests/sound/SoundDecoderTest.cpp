@@ -9,6 +9,7 @@
 
 #include "SoundTestFiles.h"
 #include "sound/Descramble.h"
+#include "sound/MpegLayer3Format.h"
 
 namespace plimbo {
 namespace {
@@ -63,7 +64,6 @@ TEST(SoundDecoder, RefusesFormatsNoOutputTakes) {
         {"no channels", {0, 22050, 16}},
         {"three channels", {3, 22050, 16}},
         {"65535 channels", {65535, 22050, 16}},
-        {"24 bits", {1, 22050, 24}},
         {"0 bits", {1, 22050, 0}},
         {"rate 0", {1, 0, 16}},
         {"rate 50", {1, 50, 16}},
@@ -146,23 +146,36 @@ TEST(SoundDecoder, Mp3BehindId3v2Tags) {
         ASSERT_TRUE(result) << result.error;
         EXPECT_EQ(result.sound->bytes, plain.sound->bytes);
     }
-    // Anything but a frame header right after the tags is refused, even when
-    // a frame follows a little later.
-    const Bytes junk = {0, 0, 0, 0};
-    const auto result = decodeSoundData(testing::concat({testing::id3v2Tag(20), junk, mp3}), "a");
-    EXPECT_FALSE(result);
-    EXPECT_NE(result.error.find("after the ID3v2 tags"), std::string::npos) << result.error;
+    // Padding between the tags and the first frame is passed over.
+    const Bytes zeros(1000, 0);
+    const auto padded = decodeSoundData(testing::concat({testing::id3v2Tag(20), zeros, mp3}), "a");
+    ASSERT_TRUE(padded) << padded.error;
+    EXPECT_EQ(padded.sound->bytes, plain.sound->bytes);
     EXPECT_FALSE(decodeSoundData(testing::id3v2Tag(20), "a.mp3")) << "tag only";
 }
 
 TEST(SoundDecoder, Mp3HeadersTheDecoderRefuses) {
-    Bytes mp3 = makeMp3(1, 44100);
-    mp3[2] = static_cast<std::uint8_t>((mp3[2] & 0x0F) | 0xF0);  // bitrate index 15
-    EXPECT_FALSE(decodeSoundData(mp3, "a.mp3"));
-    mp3[2] = static_cast<std::uint8_t>(mp3[2] & 0x0F);  // free format
-    EXPECT_FALSE(decodeSoundData(mp3, "a.mp3"));
-    mp3[2] = 0x9C;  // reserved rate
-    EXPECT_FALSE(decodeSoundData(mp3, "a.mp3"));
+    // A file of one frame, so no later frame can stand in for the broken one.
+    const Bytes mp3 = makeMp3(1, 44100);
+    const std::size_t frameBytes = mpegLayer3FrameBytes(mp3).value_or(0);
+    ASSERT_GT(frameBytes, 4u);
+    const Bytes single(mp3.begin(), mp3.begin() + static_cast<std::ptrdiff_t>(frameBytes));
+    const std::pair<std::uint8_t, const char*> cases[] = {
+        {static_cast<std::uint8_t>((mp3[2] & 0x0F) | 0xF0), "free or reserved bitrate"},
+        {static_cast<std::uint8_t>(mp3[2] & 0x0F), "free or reserved bitrate"},
+        {0x9C, "reserved sample rate"},
+    };
+    for (const auto& [byte2, message] : cases) {
+        Bytes broken = single;
+        broken[2] = byte2;
+        const auto result = decodeSoundData(broken, "a.mp3");
+        ASSERT_FALSE(result) << message;
+        EXPECT_NE(result.error.find(message), std::string::npos) << result.error;
+    }
+    // In a longer file the frames after a broken first one still play.
+    Bytes longer = mp3;
+    longer[2] = 0x9C;
+    EXPECT_TRUE(decodeSoundData(longer, "a.mp3"));
 }
 
 TEST(SoundDecoder, TruncatedMp3) {
@@ -214,6 +227,27 @@ TEST(SoundDecoder, NamesEndingInZAreDescrambledAfterDecoding) {
         ASSERT_TRUE(result) << result.error;
         EXPECT_EQ(result.sound->bytes, scrambled) << name;
     }
+}
+
+// 24-bit PCM goes to libsndfile; the scrambling tool XORs its file bytes, so
+// those are descrambled before it decodes them.
+TEST(SoundDecoder, WidePcmIsDescrambledBeforeItIsDecoded) {
+    Bytes wide;
+    for (const std::uint8_t byte : testing::toLittleEndian(testing::sineTone(300, 2))) {
+        wide.push_back(byte);
+        if (wide.size() % 3 == 2) {
+            wide.insert(wide.end() - 2, 0);  // a zero low byte before each 16-bit sample
+        }
+    }
+    const Bytes plainFile = testing::pcmWave({2, 8000, 24}, wide);
+    Bytes scrambled = wide;
+    descramble(scrambled.data(), scrambled.size());
+    const auto plain = decodeSoundData(plainFile, "voice.wav");
+    ASSERT_TRUE(plain) << plain.error;
+    EXPECT_EQ(plain.sound->format, (PcmFormat{2, 8000, 16}));
+    const auto result = decodeSoundData(testing::pcmWave({2, 8000, 24}, scrambled), "voice.waz");
+    ASSERT_TRUE(result) << result.error;
+    EXPECT_EQ(result.sound->bytes, plain.sound->bytes);
 }
 
 // Every cut of every kind of file: any result is fine, a crash or an

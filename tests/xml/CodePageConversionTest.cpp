@@ -47,6 +47,46 @@ TEST(XmlCodePage, Utf8ToCp932ConvertsAndSubstitutesQuestionMarks) {
     }
 }
 
+TEST(XmlCodePage, XmlTextStandsInAVisibleMarkForCharactersCp932Lacks) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"caf\xC3\xA9", "caf\x81\xAC"},  // é
+        {"\xD0\x9C", "\x84\x4D"},        // Cyrillic is in code page 932
+        {"a\xF0\x9F\x98\x80"
+         "b",
+         "a\x81\xAC"
+         "b"},                         // one mark per character
+        {"\xEF\xBF\xBD", "\x81\xAC"},  // U+FFFD from a broken source byte
+        {"a\x80"
+         "b",
+         "a?b"},  // broken UTF-8 is still '?'
+        {kUtf8Text, kCp932Text},
+    };
+    for (const auto& [utf8, cp932] : cases) {
+        EXPECT_EQ(xmlTextToCp932(utf8), cp932) << utf8;
+    }
+}
+
+TEST(XmlCodePage, Utf16DocumentsAreToldByMarkOrDeclaration) {
+    using namespace std::string_literals;
+    EXPECT_TRUE(looksLikeUtf16Document("\xFF\xFE<\0"s));
+    EXPECT_TRUE(looksLikeUtf16Document("\xFE\xFF\0<"s));
+    EXPECT_TRUE(looksLikeUtf16Document("<\0?\0x\0"s));
+    EXPECT_TRUE(looksLikeUtf16Document("\0<\0?\0x"s));
+    EXPECT_FALSE(looksLikeUtf16Document("<?xml"));
+    EXPECT_FALSE(looksLikeUtf16Document("<\0a\0"s));  // no mark, no declaration
+    EXPECT_FALSE(looksLikeUtf16Document("\xFF"));
+    EXPECT_FALSE(looksLikeUtf16Document(""));
+}
+
+TEST(XmlCodePage, EncodingsIconvKnowsConvertByName) {
+    EXPECT_EQ(encodingToUtf8("KOI8-R", "\xED\xC9\xD2"), "\xD0\x9C\xD0\xB8\xD1\x80");
+    EXPECT_EQ(encodingToUtf8("windows-1252", "\x80"), "\xE2\x82\xAC");
+    // 0x81 is no character of windows-1252 in iconv: replaced, the rest kept.
+    EXPECT_EQ(encodingToUtf8("windows-1252", "a\x81<"), "a\xEF\xBF\xBD<");
+    EXPECT_EQ(encodingToUtf8("x-no-such-code", "abc"), "");
+    EXPECT_EQ(encodingToUtf8("", "abc"), "");
+}
+
 TEST(XmlCodePage, CodePageToUtf8ConvertsAndSubstitutesReplacementCharacters) {
     const std::string kReplacement = "\xEF\xBF\xBD";
     struct Case {

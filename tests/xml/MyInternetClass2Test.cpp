@@ -147,7 +147,7 @@ TEST(XmlTreeReader, MalformedDocumentsKeepWhatWasBuiltAndPrintTheErrors) {
          "[a]\n[b]\n" + textBlock("\x82\xA0") + "[c]\n",
          "  *** Parse error at line 1:\n   (18)unknown encoding\n"
          "Parse error at line 1:\n(7)mismatched tag\n"},
-        {"unknown encoding", "<?xml version=\"1.0\" encoding=\"ISO-2022-JP\"?><a/>", "",
+        {"unknown encoding", "<?xml version=\"1.0\" encoding=\"x-no-such-code\"?><a/>", "",
          "  *** Parse error at line 1:\n   (18)unknown encoding\n"
          "Parse error at line 1:\n(3)no element found\n"},
     };

@@ -99,9 +99,24 @@ TEST(XmlTwoPassParse, EncodingsDecideTheReadings) {
          kCodePageSystem, "<a> RESTART <a> '" + kHiragana + "' </a>",
          "  *** Parse error at line 2:\n   (4)not well-formed (invalid token)\n"},
         {"unknown encoding: the second reading sees no document",
-         "<?xml version=\"1.0\" encoding=\"KOI8-R\"?><a/>", ParseOutcome::kMalformed,
+         "<?xml version=\"1.0\" encoding=\"x-no-such-code\"?><a/>", ParseOutcome::kMalformed,
          kCodePageUnknown, "RESTART",
          std::string(kUnknownEncoding) + "Parse error at line 1:\n(3)no element found\n"},
+        {"an encoding iconv knows is converted by name",
+         "<?xml version=\"1.0\" encoding=\"KOI8-R\"?><a x=\"\xF0\">\xD0\xD2</a>",
+         ParseOutcome::kSecondPass, kCodePageUnknown,
+         "RESTART <a x=\xD0\x9F> '\xD0\xBF\xD1\x80' </a>", kUnknownEncoding},
+        {"latin-1 with a syntax error keeps its first reading",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>caf\xE9</b>", ParseOutcome::kMalformed,
+         kCodePageSystem, "<a> 'caf\xC3\xA9'",
+         "  *** Parse error at line 1:\n   (7)mismatched tag\n"},
+        {"us-ascii declared, a stray byte: not read as code page 932",
+         "<?xml version=\"1.0\" encoding=\"US-ASCII\"?><a><b/>\x82\xA0</a>",
+         ParseOutcome::kMalformed, kCodePageSystem, "<a> <b> </b>",
+         "  *** Parse error at line 1:\n   (4)not well-formed (invalid token)\n"},
+        {"utf-16 with a syntax error keeps its first reading",
+         std::string("\xFF\xFE<\0a\0>\0x\0<\0/\0b\0>\0", 18), ParseOutcome::kMalformed,
+         kCodePageSystem, "<a> 'x'", "  *** Parse error at line 1:\n   (7)mismatched tag\n"},
         {"well-formed utf-8 with a syntax error is not read again", "<a>\n<b>x\n</a>",
          ParseOutcome::kMalformed, kCodePageSystem, "<a> '\n' <b> 'x' '\n'",
          "  *** Parse error at line 3:\n   (7)mismatched tag\n"},
@@ -130,7 +145,7 @@ TEST(XmlTwoPassParse, TheSecondReadingReplacesTheBufferWithItsUtf8) {
 
 TEST(XmlTwoPassParse, FeedFormatsArePlainInBothReadings) {
     const Parsed parsed =
-        parse("<?xml version=\"1.0\" encoding=\"koi8-r\"?><a/>", {}, kFeedErrorFormats);
+        parse("<?xml version=\"1.0\" encoding=\"x-no-such-code\"?><a/>", {}, kFeedErrorFormats);
     EXPECT_EQ(parsed.diagnostics,
               "Parse error at line 1:\n(18)unknown encoding\n"
               "Parse error at line 1:\n(3)no element found\n");

@@ -38,6 +38,52 @@ std::size_t writeBody(char* data, std::size_t size, std::size_t count, void* use
     return bytes;
 }
 
+// Keeps the validators of the last answer: a redirect's headers come first
+// and are forgotten when the next status line arrives.
+std::size_t readHeader(char* data, std::size_t size, std::size_t count, void* user) {
+    HttpResponse& response = *static_cast<HttpResponse*>(user);
+    const std::size_t bytes = size * count;
+    std::string_view line(data, bytes);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+        line.remove_suffix(1);
+    }
+    if (line.starts_with("HTTP/")) {
+        response.etag.clear();
+        response.lastModified.clear();
+        return bytes;
+    }
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos) {
+        return bytes;
+    }
+    std::string name(line.substr(0, colon));
+    for (char& c : name) {
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    std::string_view value = line.substr(colon + 1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) {
+        value.remove_prefix(1);
+    }
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) {
+        value.remove_suffix(1);
+    }
+    // A validator is short; anything longer is not worth sending back.
+    constexpr std::size_t kMaxValidatorBytes = 1024;
+    if (value.size() <= kMaxValidatorBytes) {
+        if (name == "etag") {
+            response.etag = value;
+        } else if (name == "last-modified") {
+            response.lastModified = value;
+        }
+    }
+    return bytes;
+}
+
+// A header line is one line: CR or LF inside a validator would split it.
+bool isSingleLine(const std::string& value) {
+    return value.find_first_of("\r\n") == std::string::npos;
+}
+
 HttpResponse failure(HttpFailure kind, std::string text) {
     HttpResponse response;
     response.failure = kind;
@@ -109,6 +155,16 @@ HttpResponse CurlHttpClient::get(const HttpGet& request, std::stop_token stop) {
     if (withPragma == nullptr) {
         return failure(HttpFailure::Failed, "out of memory for the request headers");
     }
+    if (!request.ifNoneMatch.empty() && isSingleLine(request.ifNoneMatch) &&
+        curl_slist_append(headers.get(), ("If-None-Match: " + request.ifNoneMatch).c_str()) ==
+            nullptr) {
+        return failure(HttpFailure::Failed, "out of memory for the request headers");
+    }
+    if (!request.ifModifiedSince.empty() && isSingleLine(request.ifModifiedSince) &&
+        curl_slist_append(headers.get(),
+                          ("If-Modified-Since: " + request.ifModifiedSince).c_str()) == nullptr) {
+        return failure(HttpFailure::Failed, "out of memory for the request headers");
+    }
     const CurlEasy easy(curl_easy_init());
     if (!easy) {
         return failure(HttpFailure::Failed, "curl_easy_init failed");
@@ -138,6 +194,8 @@ HttpResponse CurlHttpClient::get(const HttpGet& request, std::stop_token stop) {
                            static_cast<curl_off_t>(request.maxBodyBytes)));
     check(curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, writeBody));
     check(curl_easy_setopt(handle, CURLOPT_WRITEDATA, &sink));
+    check(curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, readHeader));
+    check(curl_easy_setopt(handle, CURLOPT_HEADERDATA, &response));
     if (!configured) {
         return failure(HttpFailure::Failed, "libcurl refused the transfer options");
     }
