@@ -786,17 +786,30 @@ class Converter {
             if (node == nullptr || nodeName != node->mName.C_Str()) {
                 continue;
             }
+            auto weightsAt = [&](unsigned k) {
+                std::vector<double> weights(blend.targets.size(), 0.0);
+                const aiMeshMorphKey& key = channel.mKeys[k];
+                for (unsigned v = 0; v < key.mNumValuesAndWeights; ++v) {
+                    if (key.mValues[v] < weights.size() && std::isfinite(key.mWeights[v])) {
+                        weights[key.mValues[v]] = key.mWeights[v];
+                    }
+                }
+                return weights;
+            };
             for (int f = 0; f < stretch.frames; ++f) {
                 const double tick = f / kFramesPerSecond * tps;
                 unsigned k = 0;
                 while (k + 1 < channel.mNumKeys && channel.mKeys[k + 1].mTime <= tick) {
                     ++k;
                 }
-                const aiMeshMorphKey& key = channel.mKeys[k];
-                std::vector<double> weights(blend.targets.size(), 0.0);
-                for (unsigned v = 0; v < key.mNumValuesAndWeights; ++v) {
-                    if (key.mValues[v] < weights.size() && std::isfinite(key.mWeights[v])) {
-                        weights[key.mValues[v]] = key.mWeights[v];
+                // Linear between the keys around the frame.
+                std::vector<double> weights = weightsAt(k);
+                if (k + 1 < channel.mNumKeys && tick > channel.mKeys[k].mTime) {
+                    const double span = channel.mKeys[k + 1].mTime - channel.mKeys[k].mTime;
+                    const double t = span > 0 ? (tick - channel.mKeys[k].mTime) / span : 0.0;
+                    const std::vector<double> next = weightsAt(k + 1);
+                    for (std::size_t w = 0; w < weights.size(); ++w) {
+                        weights[w] += (next[w] - weights[w]) * t;
                     }
                 }
                 for (std::size_t t = 0; t < weights.size(); ++t) {

@@ -84,7 +84,8 @@ std::vector<std::string> gltfNodeNames(const Json& json) {
         if (node.is_object() && node.contains("name") && node["name"].is_string()) {
             names.push_back(node["name"].get<std::string>());
         } else {
-            names.push_back("nodes_" + std::to_string(i));
+            // assimp names an unnamed node after its place in the list.
+            names.push_back("nodes[" + std::to_string(i) + "]");
         }
     }
     return names;
@@ -142,6 +143,12 @@ HumanoidBones findHumanoid(const std::string& text, const std::vector<std::strin
                 }
             }
         }
+    }
+    // Only bones whose nodes the scene has.
+    for (auto bone = bones.nodes.begin(); bone != bones.nodes.end();) {
+        const bool known =
+            std::find(sceneNodes.begin(), sceneNodes.end(), bone->second) != sceneNodes.end();
+        bone = known ? std::next(bone) : bones.nodes.erase(bone);
     }
     if (bones.complete()) {
         return bones;
