@@ -54,27 +54,39 @@ ImportOutcome filesOf(const ModelFile& model, const std::string& folder,
     return outcome;
 }
 
+// Messages name things from the file (nodes, meshes), which may hold any
+// byte: the one line stays one line.
+ImportOutcome failed(std::string error) {
+    for (char& c : error) {
+        if (static_cast<unsigned char>(c) < 0x20) {
+            c = ' ';
+        }
+    }
+    ImportOutcome outcome;
+    outcome.error = error.empty() ? "the import failed" : std::move(error);
+    return outcome;
+}
+
 }  // namespace
 
 ImportOutcome importCharacter(const std::string& modelPath, const ImportOptions& options) {
     const ModelFile model = readModelFile(modelPath);
     if (model.scene == nullptr) {
-        ImportOutcome outcome;
-        outcome.error = model.error;
-        return outcome;
+        return failed(model.error);
     }
-    return filesOf(model, std::filesystem::path(modelPath).parent_path().string(), options);
+    ImportOutcome outcome =
+        filesOf(model, std::filesystem::path(modelPath).parent_path().string(), options);
+    return outcome.ok ? std::move(outcome) : failed(outcome.error);
 }
 
 ImportOutcome importCharacterBytes(const std::string& bytes, const std::string& extension,
                                    const ImportOptions& options) {
     const ModelFile model = readModelBytes(bytes, extension);
     if (model.scene == nullptr) {
-        ImportOutcome outcome;
-        outcome.error = model.error;
-        return outcome;
+        return failed(model.error);
     }
-    return filesOf(model, ".", options);
+    ImportOutcome outcome = filesOf(model, ".", options);
+    return outcome.ok ? std::move(outcome) : failed(outcome.error);
 }
 
 }  // namespace plimbo::import

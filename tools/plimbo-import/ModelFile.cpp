@@ -58,6 +58,19 @@ std::string jsonOf(const std::string& bytes, const std::string& extension) {
     return {};
 }
 
+// assimp's messages may run over several lines; the import reports one.
+std::string oneLine(std::string text) {
+    for (char& c : text) {
+        if (c == '\n' || c == '\r' || c == '\t') {
+            c = ' ';
+        }
+    }
+    while (!text.empty() && text.back() == ' ') {
+        text.pop_back();
+    }
+    return text.empty() ? "not a model assimp can read" : text;
+}
+
 }  // namespace
 
 ModelFile readModelBytes(const std::string& bytes, const std::string& extension) {
@@ -68,10 +81,7 @@ ModelFile readModelBytes(const std::string& bytes, const std::string& extension)
     file.scene =
         file.importer->ReadFileFromMemory(bytes.data(), bytes.size(), kSteps, hint.c_str());
     if (file.scene == nullptr) {
-        file.error = file.importer->GetErrorString();
-        if (file.error.empty()) {
-            file.error = "not a model assimp can read";
-        }
+        file.error = oneLine(file.importer->GetErrorString());
     }
     file.json = jsonOf(bytes, extension);
     return file;
@@ -104,10 +114,7 @@ ModelFile readModelFile(const std::string& path) {
     file.importer = std::make_unique<Assimp::Importer>();
     file.scene = file.importer->ReadFile(path, kSteps);
     if (file.scene == nullptr) {
-        file.error = file.importer->GetErrorString();
-        if (file.error.empty()) {
-            file.error = "not a model assimp can read";
-        }
+        file.error = oneLine(file.importer->GetErrorString());
     }
     file.json = jsonOf(bytes, extension);
     return file;

@@ -1,10 +1,17 @@
 // plimbo-import: turns a character model (glTF 2.0, VRM, FBX, Collada, MMD
 // and the other formats assimp reads) into a Plimbo character folder.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "CharacterFiles.h"
 
@@ -36,9 +43,50 @@ bool plainWord(const std::string& name) {
     return true;
 }
 
+constexpr rlim_t kAddressSpaceLimit = rlim_t{16} << 30;
+
+// Some of assimp's readers loop for a very long time over a corrupt count
+// (PLY with four billion elements); past this the import is given up.
+constexpr auto kReadingTimeLimit = std::chrono::seconds(120);
+
+// Runs the import on a thread and waits for it at most kReadingTimeLimit;
+// a thread stuck inside assimp cannot be stopped, so the program then ends
+// at once with the error.
+plimbo::import::ImportOutcome importWithTimeLimit(const std::string& model,
+                                                  const plimbo::import::ImportOptions& options) {
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    plimbo::import::ImportOutcome outcome;
+    std::thread worker([&] {
+        plimbo::import::ImportOutcome result = plimbo::import::importCharacter(model, options);
+        const std::lock_guard lock(mutex);
+        outcome = std::move(result);
+        done = true;
+        finished.notify_one();
+    });
+    std::unique_lock lock(mutex);
+    if (!finished.wait_for(lock, kReadingTimeLimit, [&] { return done; })) {
+        std::fprintf(stderr,
+                     "plimbo-import: %s: reading the model did not finish within %lld seconds\n",
+                     model.c_str(), static_cast<long long>(kReadingTimeLimit.count()));
+        std::fflush(stderr);
+        _exit(1);
+    }
+    lock.unlock();
+    worker.join();
+    return outcome;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // assimp's readers trust the counts in a file: a corrupt one can ask
+    // for hundreds of gigabytes, which the system would grant lazily and
+    // then end the program for. Bounded address space turns that into a
+    // failed allocation, which assimp reports as a read error.
+    const rlimit addressSpace{kAddressSpaceLimit, kAddressSpaceLimit};
+    setrlimit(RLIMIT_AS, &addressSpace);
     plimbo::import::ImportOptions options;
     std::string model, folder;
     for (int i = 1; i < argc; ++i) {
@@ -86,7 +134,7 @@ int main(int argc, char** argv) {
         usage();
         return fail("MODEL and OUTDIR are needed");
     }
-    const auto outcome = plimbo::import::importCharacter(model, options);
+    const auto outcome = importWithTimeLimit(model, options);
     if (!outcome.ok) {
         return fail(model + ": " + outcome.error);
     }
