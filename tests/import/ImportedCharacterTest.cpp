@@ -245,6 +245,123 @@ TEST(ImportedHumanoid, Vrm0LayoutImportsAsTheSameCharacterFacingTheCamera) {
     EXPECT_LT(largest, 0.01);
 }
 
+// The avatar with one clip on its right upper arm: the arm's rest turn
+// followed by 50 degrees about its own z axis over one second. `asMotion`
+// writes it as a VRM Animation file (no meshes, the humanoid under
+// VRMC_vrm_animation), otherwise as the avatar with the clip in it.
+std::string withArmClip(const std::string& glb, bool asMotion) {
+    const std::uint32_t length =
+        static_cast<unsigned char>(glb[12]) | static_cast<unsigned char>(glb[13]) << 8;
+    nlohmann::json json = nlohmann::json::parse(glb.substr(20, length));
+    auto& bones = json["extensions"]["VRMC_vrm"]["humanoid"]["humanBones"];
+    const int arm = bones["rightUpperArm"]["node"].get<int>();
+    const auto rest = json["nodes"][static_cast<std::size_t>(arm)]["rotation"];
+    const double rw = rest[3], rx = rest[0], ry = rest[1], rz = rest[2];
+    const double half = 50.0 * M_PI / 360.0;
+    const double dw = std::cos(half), dz = std::sin(half);
+    // rest * delta (delta about z), as x y z w.
+    const float turned[4] = {
+        static_cast<float>(rx * dw + ry * dz), static_cast<float>(ry * dw - rx * dz),
+        static_cast<float>(rz * dw + rw * dz), static_cast<float>(rw * dw - rz * dz)};
+    std::string bin = glb.substr(20 + length + 8);
+    while (bin.size() % 4 != 0) {
+        bin += '\0';
+    }
+    const std::size_t offset = bin.size();
+    auto putFloat = [&](float v) { bin.append(reinterpret_cast<const char*>(&v), 4); };
+    putFloat(0.0f);
+    putFloat(1.0f);
+    for (const double v : {rx, ry, rz, rw}) {
+        putFloat(static_cast<float>(v));
+    }
+    for (const float v : turned) {
+        putFloat(v);
+    }
+    json["buffers"][0]["byteLength"] = bin.size();
+    const std::size_t views = json["bufferViews"].size();
+    json["bufferViews"].push_back({{"buffer", 0}, {"byteOffset", offset}, {"byteLength", 8}});
+    json["bufferViews"].push_back({{"buffer", 0}, {"byteOffset", offset + 8}, {"byteLength", 32}});
+    const std::size_t accessors = json["accessors"].size();
+    json["accessors"].push_back({{"bufferView", views},
+                                 {"componentType", 5126},
+                                 {"count", 2},
+                                 {"type", "SCALAR"},
+                                 {"min", {0.0}},
+                                 {"max", {1.0}}});
+    json["accessors"].push_back(
+        {{"bufferView", views + 1}, {"componentType", 5126}, {"count", 2}, {"type", "VEC4"}});
+    json["animations"] = {
+        {{"name", "raise"},
+         {"channels", {{{"sampler", 0}, {"target", {{"node", arm}, {"path", "rotation"}}}}}},
+         {"samplers", {{{"input", accessors}, {"output", accessors + 1}}}}}};
+    if (asMotion) {
+        for (auto& node : json["nodes"]) {
+            node.erase("mesh");
+            node.erase("skin");
+        }
+        for (const char* key : {"meshes", "skins", "materials", "textures", "images"}) {
+            json.erase(key);
+        }
+        json["extensions"] = {{"VRMC_vrm_animation",
+                               {{"specVersion", "1.0"}, {"humanoid", {{"humanBones", bones}}}}}};
+        json["extensionsUsed"] = {"VRMC_vrm_animation"};
+    }
+    std::string out = withJson(glb.substr(0, 20 + length), json);
+    auto put32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            out += static_cast<char>((v >> (8 * i)) & 0xFF);
+        }
+    };
+    put32(static_cast<std::uint32_t>(bin.size()));
+    out += "BIN";
+    out += '\0';
+    out += bin;
+    const std::uint32_t total = static_cast<std::uint32_t>(out.size());
+    for (int i = 0; i < 4; ++i) {
+        out[static_cast<std::size_t>(8 + i)] = static_cast<char>((total >> (8 * i)) & 0xFF);
+    }
+    return out;
+}
+
+TEST(ImportedHumanoid, VrmAnimationMotionMovesTheAvatarAsTheSameClipInTheModelDoes) {
+    const std::string avatar = readBytes(kOwn + "/human_male.vrm");
+    test::TempDir files;
+    const std::string motion = files.file("raise.vrma");
+    std::ofstream(motion, std::ios::binary) << withArmClip(avatar, true);
+    const std::string model = files.file("avatar.vrm");
+    std::ofstream(model, std::ios::binary) << avatar;
+    import::ImportOptions options;
+    options.motions.push_back({"raise", motion});
+    options.windowHeight = 400;
+    Loaded retargeted(import::importCharacter(model, options));
+    Loaded direct(import::importCharacterBytes(withArmClip(avatar, false), "vrm", {}));
+    ASSERT_TRUE(retargeted.ok && direct.ok);
+    EXPECT_EQ(retargeted.viewer.geometry.windowHeight, 400);
+    const AnimationManager& animation = retargeted.viewer.animation;
+    const std::int32_t index = animation.findActionByName("raise");
+    ASSERT_GE(index, 0);
+    const ActionRecord& raise = animation.actions[static_cast<std::size_t>(index)];
+    const ActionRecord& clip = direct.viewer.animation.actions[0];
+    ASSERT_EQ(raise.endFrame - raise.startFrame, clip.endFrame - clip.startFrame);
+    for (const int step :
+         {0, (clip.endFrame - clip.startFrame) / 2, clip.endFrame - clip.startFrame}) {
+        retargeted.pose(raise.startFrame + step);
+        direct.pose(clip.startFrame + step);
+        double largest = 0.0;
+        for (const auto& joint : direct.viewer.model.joints) {
+            const JOINT* other = retargeted.joint(joint->name);
+            ASSERT_NE(other, nullptr) << joint->name;
+            for (const std::size_t e : {3, 7, 11}) {
+                largest =
+                    std::max(largest, std::fabs(joint->worldMatrix[e] - other->worldMatrix[e]));
+            }
+        }
+        EXPECT_LT(largest, 0.05) << "at step " << step;
+    }
+    // The arm did move.
+    EXPECT_GT(largestTurn(retargeted, raise), 0.3);
+}
+
 struct BadModel {
     const char* name;
     std::string path;

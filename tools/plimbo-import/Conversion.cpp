@@ -643,6 +643,9 @@ class Converter {
                 generated.push_back({plan.number, reserve(plan.frames)});
             }
         }
+        if (!motions_.empty() && !isHumanoid_) {
+            throw Fail{"the model has no humanoid skeleton for the --motion clips to drive"};
+        }
         for (const auto& [name, motion] : motions_) {
             if (motion->scene == nullptr || motion->scene->mNumAnimations == 0) {
                 continue;
@@ -1055,6 +1058,9 @@ class Converter {
         };
         walk(scene.mRootNode);
         const HumanoidBones bones = findMotionHumanoid(motion.json, names);
+        if (!bones.complete()) {
+            throw Fail{"a --motion file has no humanoid bones (VRMC_vrm_animation) to retarget"};
+        }
         const aiAnimation& anim = *scene.mAnimations[0];
         const double tps = ticksPerSecond(anim);
         for (const auto& [bone, nodeName] : bones.nodes) {
