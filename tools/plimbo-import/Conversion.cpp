@@ -3,12 +3,15 @@
 #include <assimp/scene.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <set>
+#include <thread>
 
 #include "Humanoid.h"
 #include "TextureExport.h"
@@ -121,6 +124,7 @@ class Converter {
         findHumanoidRig();
         buildJoints();
         buildGeometry();
+        exportTextures();
         placeCharacter();
         buildProxies();
         layOutTimeline();
@@ -439,21 +443,58 @@ class Converter {
             result.texture = known->second;
             return result;
         }
-        const auto tga = exportTexture(scene_, path.C_Str(), folder_, alpha, cutoff);
-        if (!tga) {
-            textureOfKey_[key] = "";
-            return result;
-        }
-        if (out_.textures.size() >= kMaxTextures) {
+        if (textureJobs_.size() >= kMaxTextures) {
             throw Fail{"the model has more than 128 textures, the most a character can have"};
         }
-        Texture texture;
-        texture.fileName = "texture" + std::to_string(out_.textures.size()) + ".tga";
-        texture.bytes = std::move(*tga);
-        result.texture = texture.fileName;
-        textureOfKey_[key] = texture.fileName;
-        out_.textures.push_back(std::move(texture));
+        const std::string fileName = "texture" + std::to_string(textureJobs_.size()) + ".tga";
+        textureJobs_.push_back({path.C_Str(), alpha, cutoff, fileName});
+        result.texture = fileName;
+        textureOfKey_[key] = fileName;
         return result;
+    }
+
+    struct TextureJob {
+        std::string path;
+        AlphaUse alpha;
+        double cutoff;
+        std::string fileName;
+    };
+
+    // Decodes the textures, a few at a time (large avatars bring a dozen
+    // 1024 x 1024 images, whose decoding is most of an import's time).
+    // Materials whose texture cannot be decoded are drawn in their colour.
+    void exportTextures() {
+        std::vector<std::optional<std::string>> images(textureJobs_.size());
+        const std::size_t workers =
+            std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+        std::atomic<std::size_t> next{0};
+        auto work = [&] {
+            for (std::size_t i = next++; i < textureJobs_.size(); i = next++) {
+                const TextureJob& job = textureJobs_[i];
+                images[i] = exportTexture(scene_, job.path, folder_, job.alpha, job.cutoff);
+            }
+        };
+        std::vector<std::thread> threads;
+        for (std::size_t t = 1; t < std::min(workers, textureJobs_.size()); ++t) {
+            threads.emplace_back(work);
+        }
+        work();
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+        std::set<std::string> missing;
+        for (std::size_t i = 0; i < textureJobs_.size(); ++i) {
+            if (images[i]) {
+                out_.textures.push_back({textureJobs_[i].fileName, std::move(*images[i])});
+            } else {
+                missing.insert(textureJobs_[i].fileName);
+            }
+        }
+        for (Mesh& mesh : out_.meshes) {
+            if (missing.count(mesh.material.texture)) {
+                mesh.material.texture.clear();
+            }
+        }
     }
 
     // ---- placement ----------------------------------------------------------
@@ -1164,13 +1205,19 @@ class Converter {
                          std::fabs(p.s.z - 1) > 1e-6;
             }
             Vec3 previous{};
+            Quaternion previousTurn{2.0, 0.0, 0.0, 0.0};  // matches no rotation
             for (int axis = 0; axis < 3; ++axis) {
                 joint.translate[axis].values.reserve(poses.size());
                 joint.rotate[axis].values.reserve(poses.size());
             }
             for (const Pose& p : poses) {
-                const Vec3 e = eulerZyx(p.q, previous);
+                // Most joints hold still over most frames: the same turn
+                // gives the same angles.
+                const bool same = p.q.w == previousTurn.w && p.q.x == previousTurn.x &&
+                                  p.q.y == previousTurn.y && p.q.z == previousTurn.z;
+                const Vec3 e = same ? previous : eulerZyx(p.q, previous);
                 previous = e;
+                previousTurn = p.q;
                 const double t[3] = {p.t.x, p.t.y, p.t.z};
                 const double r[3] = {e.x, e.y, e.z};
                 const double s[3] = {p.s.x, p.s.y, p.s.z};
@@ -1227,6 +1274,7 @@ class Converter {
     std::vector<const aiNode*> meshNode_;
     std::map<int, double> defaultWeights_;  // blend target mesh -> weight at rest
     std::map<std::string, std::string> textureOfKey_;
+    std::vector<TextureJob> textureJobs_;
     HumanoidBones humanoid_;
     bool isHumanoid_ = false;
     int nextFrame_ = kFirstActionFrame;

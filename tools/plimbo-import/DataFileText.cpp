@@ -1,28 +1,53 @@
 #include "DataFileText.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <set>
+#include <string_view>
 
 namespace plimbo::import {
 
 namespace {
 
-std::string num(double value, int decimals = 5) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    std::string text = buffer;
-    if (text.find('.') != std::string::npos) {
+// Fixed decimals with the trailing zeros dropped, appended to `out`;
+// independent of the locale. to_chars and no temporaries, because a large
+// avatar writes millions of numbers.
+void put(std::string& out, double value, int decimals = 5) {
+    char buffer[400];
+    const auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    if (error != std::errc()) {
+        out += '0';
+        return;
+    }
+    std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+    if (text.find('.') != std::string_view::npos) {
         while (text.back() == '0') {
-            text.pop_back();
+            text.remove_suffix(1);
         }
         if (text.back() == '.') {
-            text.pop_back();
+            text.remove_suffix(1);
         }
     }
-    return text == "-0" ? "0" : text;
+    if (text == "-0") {
+        text = "0";
+    }
+    out += text;
+}
+
+void put(std::string& out, int value) {
+    char buffer[16];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    out.append(buffer, static_cast<std::size_t>(end - buffer));
+}
+
+std::string num(double value, int decimals = 5) {
+    std::string text;
+    put(text, value, decimals);
+    return text;
 }
 
 std::string rgb(const std::array<double, 3>& c) {
@@ -38,9 +63,11 @@ std::string constantCurve(double value) {
 // flat, so keys one frame apart are copied into the baked table exactly.
 std::string curveText(const Channel& channel, int decimals) {
     const auto& v = channel.values;
-    std::vector<std::string> written(v.size());
+    // Compared as written: rounded to the decimals the text keeps.
+    const double scale = std::pow(10.0, decimals);
+    std::vector<double> written(v.size());
     for (std::size_t i = 0; i < v.size(); ++i) {
-        written[i] = num(v[i], decimals);
+        written[i] = std::round(v[i] * scale);
     }
     std::vector<std::size_t> keys;
     for (std::size_t i = 0; i < v.size(); ++i) {
@@ -50,9 +77,13 @@ std::string curveText(const Channel& channel, int decimals) {
             keys.push_back(i);
         }
     }
-    std::string text = std::to_string(keys.size());
+    std::string text;
+    put(text, static_cast<int>(keys.size()));
     for (std::size_t i : keys) {
-        text += ' ' + std::to_string(i + 1) + ' ' + written[i];
+        text += ' ';
+        put(text, static_cast<int>(i + 1));
+        text += ' ';
+        put(text, v[i], decimals);
     }
     for (std::size_t i = 0; i < keys.size(); ++i) {
         text += " 0 1 0 1";
@@ -97,14 +128,27 @@ void writeMesh(std::string& out, const Mesh& mesh) {
     if (mesh.hidden) {
         out += "  visibility: " + constantCurve(0.0) + '\n';
     }
+    auto putVector = [&](const char* key, const Vec3& v, int decimals) {
+        out += key;
+        put(out, v.x, decimals);
+        out += ' ';
+        put(out, v.y, decimals);
+        out += ' ';
+        put(out, v.z, decimals);
+        out += '\n';
+    };
     for (const Vec3& p : mesh.positions) {
-        out += "  v " + num(p.x) + ' ' + num(p.y) + ' ' + num(p.z) + '\n';
+        putVector("  v ", p, 5);
     }
     for (const Vec3& n : mesh.normals) {
-        out += "  vn " + num(n.x, 4) + ' ' + num(n.y, 4) + ' ' + num(n.z, 4) + '\n';
+        putVector("  vn ", n, 4);
     }
     for (const auto& uv : mesh.uvs) {
-        out += "  vt " + num(uv[0]) + ' ' + num(uv[1]) + '\n';
+        out += "  vt ";
+        put(out, uv[0]);
+        out += ' ';
+        put(out, uv[1]);
+        out += '\n';
     }
     for (const auto& colour : mesh.colors) {
         out += "  vc 0 " + num(colour[0], 4) + ' ' + num(colour[1], 4) + ' ' + num(colour[2], 4) +
@@ -113,12 +157,20 @@ void writeMesh(std::string& out, const Mesh& mesh) {
     const bool hasUv = !mesh.uvs.empty();
     const bool hasNormal = !mesh.normals.empty();
     for (const auto& triangle : mesh.triangles) {
-        std::string line = "  f";
+        out += "  f";
         for (int corner : triangle) {
-            const std::string index = std::to_string(corner + 1);
-            line += ' ' + index + '/' + (hasUv ? index : "") + '/' + (hasNormal ? index : "");
+            out += ' ';
+            put(out, corner + 1);
+            out += '/';
+            if (hasUv) {
+                put(out, corner + 1);
+            }
+            out += '/';
+            if (hasNormal) {
+                put(out, corner + 1);
+            }
         }
-        out += line + '\n';
+        out += '\n';
     }
 }
 
@@ -175,19 +227,22 @@ void writeSkin(std::string& out, const ImportedCharacter& c, const Mesh& mesh) {
             line += ' ' + c.joints[static_cast<std::size_t>(joint)].name;
         }
         out += line + '\n';
+        std::vector<double> column(joints.size(), 0.0);
         for (std::size_t vertex : vertices) {
-            std::vector<double> column(joints.size(), 0.0);
+            std::fill(column.begin(), column.end(), 0.0);
             double total = 0.0;
             for (const JointWeight& w : mesh.weights[vertex]) {
                 const auto at = std::lower_bound(joints.begin(), joints.end(), w.joint);
                 column[static_cast<std::size_t>(at - joints.begin())] += w.weight;
                 total += w.weight;
             }
-            std::string text = "  weight " + std::to_string(vertex);
+            out += "  weight ";
+            put(out, static_cast<int>(vertex));
             for (double w : column) {
-                text += ' ' + num(total > 0.0 ? w / total : 0.0, 5);
+                out += ' ';
+                put(out, total > 0.0 ? w / total : 0.0, 5);
             }
-            out += text + '\n';
+            out += '\n';
         }
     }
 }

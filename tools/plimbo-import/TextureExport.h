@@ -1,6 +1,7 @@
-// Textures of the model as the TGA files the viewer reads: embedded PNG or
-// JPEG images and external files are decoded with Qt's image reader, scaled
-// down to at most kMaxTextureSide and written as 32-bit TGA with alpha.
+// Textures of the model as the TGA files the viewer reads: embedded images
+// and external files are decoded (PNG with libpng, JPEG and the rest with
+// Qt's image reader), scaled down to at most kMaxTextureSide and written as
+// 32-bit TGA with alpha.
 #pragma once
 
 #include <optional>
