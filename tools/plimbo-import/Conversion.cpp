@@ -884,6 +884,9 @@ class Converter {
         std::vector<std::pair<std::string, std::function<double(double)>>> expressions;
     };
 
+    // Degrees the upper arms turn down from the T-pose in generated actions.
+    static constexpr double kArmsDown = 65.0;
+
     static double bump(double t) { return std::sin(std::numbers::pi * t); }
     static double ease(double t, double from, double to) {
         if (t <= from) {
@@ -923,7 +926,7 @@ class Converter {
                 number,
                 name,
                 90,
-                {{"rightUpperArm", kZ, [](double t) { return -70.0 * hold(t); }},
+                {{"rightUpperArm", kZ, [](double t) { return -(kArmsDown + 40.0) * hold(t); }},
                  {"rightLowerArm", kZ,
                   [=](double t) { return hold(t) * (-20.0 + 25.0 * std::sin(kTau * 3 * t)); }},
                  {"head", kZ, [](double t) { return -6.0 * hold(t); }}},
@@ -1007,7 +1010,17 @@ class Converter {
     }
 
     void applyPlan(const GeneratedAction& plan, const Stretch& stretch) {
-        for (const BoneTurn& turn : plan.turns) {
+        // The rest pose of an avatar is a T-pose, which the skin is bound
+        // in; the generated actions play with the arms let down beside the
+        // body instead.
+        std::vector<BoneTurn> turns;
+        if (isHumanoid_) {
+            const Vec3 kZ{0, 0, 1};
+            turns.push_back({"leftUpperArm", kZ, [](double) { return -kArmsDown; }});
+            turns.push_back({"rightUpperArm", kZ, [](double) { return kArmsDown; }});
+        }
+        turns.insert(turns.end(), plan.turns.begin(), plan.turns.end());
+        for (const BoneTurn& turn : turns) {
             const int joint = humanoidJoint(turn.bone);
             if (joint <= 0) {
                 continue;
