@@ -362,6 +362,82 @@ TEST(ImportedHumanoid, VrmAnimationMotionMovesTheAvatarAsTheSameClipInTheModelDo
     EXPECT_GT(largestTurn(retargeted, raise), 0.3);
 }
 
+// The avatar with a morph target on its mesh (every vertex 1 cm up) that a
+// VRM 1.0 "blink" expression drives, as avatars with faces have.
+std::string withBlinkExpression(const std::string& glb) {
+    const std::uint32_t length =
+        static_cast<unsigned char>(glb[12]) | static_cast<unsigned char>(glb[13]) << 8;
+    nlohmann::json json = nlohmann::json::parse(glb.substr(20, length));
+    nlohmann::json& primitive = json["meshes"][0]["primitives"][0];
+    const std::size_t count =
+        json["accessors"][primitive["attributes"]["POSITION"].get<std::size_t>()]["count"];
+    std::string bin = glb.substr(20 + length + 8);
+    while (bin.size() % 4 != 0) {
+        bin += '\0';
+    }
+    const std::size_t offset = bin.size();
+    for (std::size_t v = 0; v < count; ++v) {
+        for (const float c : {0.0f, 0.01f, 0.0f}) {
+            bin.append(reinterpret_cast<const char*>(&c), 4);
+        }
+    }
+    json["buffers"][0]["byteLength"] = bin.size();
+    json["bufferViews"].push_back(
+        {{"buffer", 0}, {"byteOffset", offset}, {"byteLength", count * 12}});
+    json["accessors"].push_back({{"bufferView", json["bufferViews"].size() - 1},
+                                 {"componentType", 5126},
+                                 {"count", count},
+                                 {"type", "VEC3"},
+                                 {"min", {0.0, 0.01, 0.0}},
+                                 {"max", {0.0, 0.01, 0.0}}});
+    primitive["targets"] = {{{"POSITION", json["accessors"].size() - 1}}};
+    json["meshes"][0]["extras"] = {{"targetNames", {"eyes_shut"}}};
+    std::size_t meshNode = 0;
+    for (std::size_t n = 0; n < json["nodes"].size(); ++n) {
+        meshNode = json["nodes"][n].contains("mesh") ? n : meshNode;
+    }
+    json["extensions"]["VRMC_vrm"]["expressions"] = {
+        {"preset",
+         {{"blink",
+           {{"morphTargetBinds", {{{"node", meshNode}, {"index", 0}, {"weight", 1.0}}}}}}}}};
+    std::string out = withJson(glb.substr(0, 20 + length), json);
+    auto put32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            out += static_cast<char>((v >> (8 * i)) & 0xFF);
+        }
+    };
+    put32(static_cast<std::uint32_t>(bin.size()));
+    out += "BIN";
+    out += '\0';
+    out += bin;
+    const std::uint32_t total = static_cast<std::uint32_t>(out.size());
+    for (int i = 0; i < 4; ++i) {
+        out[static_cast<std::size_t>(8 + i)] = static_cast<char>((total >> (8 * i)) & 0xFF);
+    }
+    return out;
+}
+
+TEST(ImportedHumanoid, BlinksInTheIdleActionThroughItsBlinkExpression) {
+    Loaded loaded(import::importCharacterBytes(
+        withBlinkExpression(readBytes(kOwn + "/human_male.vrm")), "vrm", {}));
+    ASSERT_TRUE(loaded.ok);
+    const CharacterModel& model = loaded.viewer.model;
+    const auto base = std::find_if(model.meshes.begin(), model.meshes.end(),
+                                   [](const auto& m) { return !m->blendTargets.empty(); });
+    ASSERT_NE(base, model.meshes.end());
+    ASSERT_EQ((*base)->blendTargets.size(), 1u);
+    const ANIM& weight = *(*base)->blendWeights[0];
+    const ActionRecord& idle = loaded.viewer.animation.actions[0];
+    double open = 1.0, shut = 0.0;
+    for (int frame = idle.startFrame; frame <= idle.endFrame; ++frame) {
+        open = std::min(open, weight.evaluate(frame));
+        shut = std::max(shut, weight.evaluate(frame));
+    }
+    EXPECT_EQ(open, 0.0);
+    EXPECT_EQ(shut, 1.0);
+    EXPECT_EQ(weight.evaluate(1), 0.0) << "the rest pose has its eyes open";
+}
+
 struct BadModel {
     const char* name;
     std::string path;
