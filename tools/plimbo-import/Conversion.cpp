@@ -966,7 +966,7 @@ class Converter {
         plans.push_back({97,
                          "head",
                          60,
-                         {{"head", kZ, [](double t) { return 12.0 * hold(t); }}},
+                         {{"head", kZ, [](double t) { return 18.0 * hold(t); }}},
                          nullptr,
                          {{"happy", [](double t) { return hold(t); }},
                           {"blink", [](double t) { return 0.6 * hold(t); }}}});
