@@ -124,12 +124,13 @@ class Converter {
         findHumanoidRig();
         buildJoints();
         buildGeometry();
-        exportTextures();
+        startTextures();
         placeCharacter();
         buildProxies();
         layOutTimeline();
         writeChannels();
         frameCamera();
+        finishTextures();
         out_.greeting = "Hello! Nice to meet you.";
     }
 
@@ -460,32 +461,37 @@ class Converter {
         std::string fileName;
     };
 
-    // Decodes the textures, a few at a time (large avatars bring a dozen
+    // Decodes the textures on threads of their own, a few at a time, while
+    // the rest of the conversion goes on (large avatars bring a dozen
     // 1024 x 1024 images, whose decoding is most of an import's time).
-    // Materials whose texture cannot be decoded are drawn in their colour.
-    void exportTextures() {
-        std::vector<std::optional<std::string>> images(textureJobs_.size());
-        const std::size_t workers =
-            std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
-        std::atomic<std::size_t> next{0};
-        auto work = [&] {
-            for (std::size_t i = next++; i < textureJobs_.size(); i = next++) {
-                const TextureJob& job = textureJobs_[i];
-                images[i] = exportTexture(scene_, job.path, folder_, job.alpha, job.cutoff);
-            }
-        };
-        std::vector<std::thread> threads;
-        for (std::size_t t = 1; t < std::min(workers, textureJobs_.size()); ++t) {
-            threads.emplace_back(work);
+    void startTextures() {
+        images_.resize(textureJobs_.size());
+        const std::size_t workers = std::clamp<std::size_t>(
+            std::thread::hardware_concurrency(), 1, std::min<std::size_t>(4, textureJobs_.size()));
+        for (std::size_t t = 0; t < workers && !textureJobs_.empty(); ++t) {
+            textureThreads_.emplace_back([this] {
+                for (std::size_t i = nextTexture_++; i < textureJobs_.size(); i = nextTexture_++) {
+                    const TextureJob& job = textureJobs_[i];
+                    images_[i] = exportTexture(scene_, job.path, folder_, job.alpha, job.cutoff);
+                }
+            });
         }
-        work();
-        for (std::thread& thread : threads) {
+    }
+
+    void joinTextures() {
+        for (std::thread& thread : textureThreads_) {
             thread.join();
         }
+        textureThreads_.clear();
+    }
+
+    // Materials whose texture cannot be decoded are drawn in their colour.
+    void finishTextures() {
+        joinTextures();
         std::set<std::string> missing;
         for (std::size_t i = 0; i < textureJobs_.size(); ++i) {
-            if (images[i]) {
-                out_.textures.push_back({textureJobs_[i].fileName, std::move(*images[i])});
+            if (images_[i]) {
+                out_.textures.push_back({textureJobs_[i].fileName, std::move(*images_[i])});
             } else {
                 missing.insert(textureJobs_[i].fileName);
             }
@@ -1288,6 +1294,9 @@ class Converter {
     std::map<int, double> defaultWeights_;  // blend target mesh -> weight at rest
     std::map<std::string, std::string> textureOfKey_;
     std::vector<TextureJob> textureJobs_;
+    std::vector<std::optional<std::string>> images_;  // parallel to textureJobs_
+    std::atomic<std::size_t> nextTexture_{0};
+    std::vector<std::thread> textureThreads_;
     HumanoidBones humanoid_;
     bool isHumanoid_ = false;
     int nextFrame_ = kFirstActionFrame;
