@@ -1218,6 +1218,9 @@ class Converter {
             Joint& joint = out_.joints[j];
             const auto& poses = poses_[j];
             joint.restTranslation = rest_[j].t;
+            // FIXME: the viewer scales a joint before its rotation (T S R),
+            // assimp after it (T R S); a joint that is both turned and scaled
+            // unevenly (rare in characters) is not reproduced exactly.
             bool scaled = false;
             for (const Pose& p : poses) {
                 scaled = scaled || std::fabs(p.s.x - 1) > 1e-6 || std::fabs(p.s.y - 1) > 1e-6 ||
