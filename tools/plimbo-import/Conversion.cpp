@@ -466,9 +466,9 @@ class Converter {
     // 1024 x 1024 images, whose decoding is most of an import's time).
     void startTextures() {
         images_.resize(textureJobs_.size());
-        const std::size_t workers = std::clamp<std::size_t>(
-            std::thread::hardware_concurrency(), 1, std::min<std::size_t>(4, textureJobs_.size()));
-        for (std::size_t t = 0; t < workers && !textureJobs_.empty(); ++t) {
+        const std::size_t workers = std::min<std::size_t>(
+            {std::max(1u, std::thread::hardware_concurrency()), 4, textureJobs_.size()});
+        for (std::size_t t = 0; t < workers; ++t) {
             textureThreads_.emplace_back([this] {
                 for (std::size_t i = nextTexture_++; i < textureJobs_.size(); i = nextTexture_++) {
                     const TextureJob& job = textureJobs_[i];
