@@ -58,8 +58,8 @@ TEST(ImportedAvatarE2e, ARightClickOnTheHeadPlaysTheHeadReaction) {
     const auto geometry = session->geometry(*window);
     ASSERT_TRUE(geometry);
 
-    // The avatar's outline once the greeting (3 seconds) and its balloon
-    // (6 seconds) are over: its top row is the top of the head.
+    // The avatar's outline once the greeting (3 seconds) and its message
+    // (5 seconds) are over: its top row is the top of the head.
     std::this_thread::sleep_for(7s);
     std::optional<Screenshot> before = session->screenshot();
     ASSERT_TRUE(before);

@@ -138,7 +138,8 @@ TEST(ImportedHumanoid, WithoutClipsGetsActionsThatMoveAndClickableHeadAndBody) {
     ASSERT_TRUE(loaded.ok);
     const AnimationManager& animation = loaded.viewer.animation;
     EXPECT_EQ(animation.randomMax, 5);
-    EXPECT_FALSE(loaded.viewer.pending.empty()) << "no greeting message";
+    ASSERT_EQ(animation.actions[99].messages.size(), 1u) << "no greeting message";
+    EXPECT_NE(animation.actions[99].messages[0].text.find("Hello"), std::string::npos);
     for (const char* name :
          {"idle", "greeting", "wave", "nod", "lookaround", "hop", "bow", "head", "body"}) {
         const std::int32_t index = animation.findActionByName(name);

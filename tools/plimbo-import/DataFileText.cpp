@@ -338,10 +338,12 @@ std::string dataFileText(const ImportedCharacter& c) {
 }
 
 std::string messageTable(const ImportedCharacter& c) {
+    // The greeting belongs to the opening action 99, which the program plays
+    // at start with its message. (A "-" line would be shown instead of that
+    // action, with the clock running over the whole timeline meanwhile.)
     std::string out =
-        "# Messages: action number (- for the greeting shown once at start),\n"
-        "# seconds on screen, hour of day (* for any hour), then the text.\n";
-    out += "- 6 * " + c.greeting + '\n';
+        "# Messages: action number, seconds on screen, hour of day (* for any\n"
+        "# hour), then the text. Action 99 opens, action 0 idles.\n";
     for (const Action& a : c.actions) {
         if (a.number == 99) {
             out += "99 5 * " + c.greeting + '\n';
