@@ -720,7 +720,7 @@ class Converter {
         // Actions: the model's clips, in their order.
         int number = 0;
         for (const auto& [anim, stretch] : clips) {
-            sampleClip(scene_, *anim, stretch, jointOfName_);
+            sampleClip(*anim, stretch, jointOfName_);
             std::string name = anim->mName.length > 0 ? anim->mName.C_Str() : "clip";
             std::set<std::string> used = actionNames_;
             name = safeName(name, "clip" + std::to_string(number), used);
@@ -799,9 +799,8 @@ class Converter {
         return p;
     }
 
-    void sampleClip(const aiScene& scene, const aiAnimation& anim, const Stretch& stretch,
+    void sampleClip(const aiAnimation& anim, const Stretch& stretch,
                     const std::map<std::string, int>& joints) {
-        (void)scene;
         const double tps = ticksPerSecond(anim);
         for (unsigned c = 0; c < anim.mNumChannels; ++c) {
             const aiNodeAnim& channel = *anim.mChannels[c];
