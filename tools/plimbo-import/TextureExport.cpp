@@ -1,0 +1,166 @@
+#include "TextureExport.h"
+
+#include <assimp/scene.h>
+
+#include <png.h>
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace plimbo::import {
+
+namespace {
+
+// The texture's encoded bytes (an embedded compressed image or a file),
+// empty when it is not one.
+std::string encodedBytes(const aiScene& scene, const std::string& path, const std::string& folder) {
+    if (const aiTexture* embedded = scene.GetEmbeddedTexture(path.c_str())) {
+        if (embedded->mHeight != 0) {
+            return {};
+        }
+        // Compressed: mWidth is the byte count.
+        return std::string(reinterpret_cast<const char*>(embedded->pcData), embedded->mWidth);
+    }
+    std::string relative = path;
+    for (char& c : relative) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    std::filesystem::path file = std::filesystem::path(folder) / relative;
+    if (!std::filesystem::is_regular_file(file)) {
+        // Exporters often keep the author's absolute path; try the name alone.
+        file = std::filesystem::path(folder) / std::filesystem::path(relative).filename();
+    }
+    std::error_code code;
+    const auto size = std::filesystem::file_size(file, code);
+    if (code || size > (std::uintmax_t{256} << 20)) {
+        return {};
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return in ? bytes : std::string();
+}
+
+// Straight RGBA rows, top row first.
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgba;
+};
+
+// PNG, the usual texture format, straight into RGBA with libpng; nothing
+// for other formats and for images above kMaxTextureSide (Qt scales those).
+std::optional<Pixels> decodePng(const std::string& bytes) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (bytes.size() < 8 ||
+        png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) != 0 ||
+        png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) == 0) {
+        return std::nullopt;
+    }
+    if (image.width > kMaxTextureSide || image.height > kMaxTextureSide) {
+        png_image_free(&image);
+        return std::nullopt;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    Pixels pixels;
+    pixels.width = static_cast<int>(image.width);
+    pixels.height = static_cast<int>(image.height);
+    pixels.rgba.resize(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, pixels.rgba.data(), 0, nullptr) == 0) {
+        png_image_free(&image);
+        return std::nullopt;
+    }
+    return pixels;
+}
+
+// Any other image (and large ones, scaled down) through Qt's reader.
+std::optional<Pixels> decodeWithQt(const aiScene& scene, const std::string& path,
+                                   const std::string& bytes) {
+    QImage image;
+    const aiTexture* embedded = scene.GetEmbeddedTexture(path.c_str());
+    if (embedded != nullptr && embedded->mHeight != 0) {
+        const int width = static_cast<int>(embedded->mWidth);
+        const int height = static_cast<int>(embedded->mHeight);
+        if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
+            return std::nullopt;
+        }
+        image = QImage(width, height, QImage::Format_RGBA8888);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const aiTexel& t = embedded->pcData[static_cast<std::size_t>(y) * width + x];
+                image.setPixel(x, y, qRgba(t.r, t.g, t.b, t.a));
+            }
+        }
+    } else {
+        image = QImage::fromData(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    }
+    if (image.isNull()) {
+        return std::nullopt;
+    }
+    if (image.width() > kMaxTextureSide || image.height() > kMaxTextureSide) {
+        image = image.scaled(kMaxTextureSide, kMaxTextureSide, Qt::KeepAspectRatio,
+                             Qt::SmoothTransformation);
+    }
+    image = image.convertToFormat(QImage::Format_RGBA8888);
+    Pixels pixels;
+    pixels.width = image.width();
+    pixels.height = image.height();
+    pixels.rgba.resize(static_cast<std::size_t>(pixels.width) * pixels.height * 4);
+    for (int y = 0; y < pixels.height; ++y) {
+        std::copy_n(image.constScanLine(y), pixels.width * 4,
+                    pixels.rgba.data() + static_cast<std::size_t>(y) * pixels.width * 4);
+    }
+    return pixels;
+}
+
+}  // namespace
+
+std::optional<std::string> exportTexture(const aiScene& scene, const std::string& path,
+                                         const std::string& folder, AlphaUse alpha, double cutoff) {
+    const std::string bytes = encodedBytes(scene, path, folder);
+    std::optional<Pixels> decoded = decodePng(bytes);
+    if (!decoded) {
+        decoded = decodeWithQt(scene, path, bytes);
+    }
+    if (!decoded) {
+        return std::nullopt;
+    }
+    const int width = decoded->width;
+    const int height = decoded->height;
+    std::string tga(18, '\0');
+    tga[2] = 2;  // uncompressed true colour
+    tga[12] = static_cast<char>(width & 0xFF);
+    tga[13] = static_cast<char>(width >> 8);
+    tga[14] = static_cast<char>(height & 0xFF);
+    tga[15] = static_cast<char>(height >> 8);
+    tga[16] = 32;
+    tga[17] = 8;  // eight alpha bits, rows from the bottom up
+    tga.resize(tga.size() + static_cast<std::size_t>(width) * height * 4);
+    char* out = tga.data() + 18;
+    const int threshold = static_cast<int>(cutoff * 255.0 + 0.5);
+    for (int y = height - 1; y >= 0; --y) {
+        const unsigned char* p = decoded->rgba.data() + static_cast<std::size_t>(y) * width * 4;
+        for (int x = 0; x < width; ++x, p += 4, out += 4) {
+            int a = p[3];
+            if (alpha == AlphaUse::Opaque) {
+                a = 255;
+            } else if (alpha == AlphaUse::Cutout) {
+                a = a >= threshold ? 255 : 0;
+            }
+            out[0] = static_cast<char>(p[2]);
+            out[1] = static_cast<char>(p[1]);
+            out[2] = static_cast<char>(p[0]);
+            out[3] = static_cast<char>(a);
+        }
+    }
+    return tga;
+}
+
+}  // namespace plimbo::import
