@@ -168,6 +168,8 @@ void finaliseLoad(LoadSession& session, platform::MessageBoxService& messageBox)
         if (i >= session.firstNewMesh) {
             recentre(mesh);
         }
+        // Faces are cut into triangles here, once, not in every frame.
+        refreshMeshArrays(mesh);
     }
 
     for (const auto& joint : model.joints) {
