@@ -1,6 +1,6 @@
 #include "scene/MeshArrays.h"
 
-#include <unordered_map>
+#include <limits>
 
 #include "scene/ElementAt.h"
 #include "scene/MESH.h"
@@ -8,24 +8,6 @@
 namespace plimbo {
 
 namespace {
-
-struct ElementKey {
-    std::int32_t vertex;
-    std::int32_t normal;
-    std::int32_t textureCoordinate;
-    std::uint8_t ownNormal;
-    bool operator==(const ElementKey&) const = default;
-};
-
-struct ElementKeyHash {
-    std::size_t operator()(const ElementKey& key) const {
-        std::uint64_t h = static_cast<std::uint32_t>(key.vertex);
-        h = h * 0x9E3779B97F4A7C15ull + static_cast<std::uint32_t>(key.normal);
-        h = h * 0x9E3779B97F4A7C15ull + static_cast<std::uint32_t>(key.textureCoordinate);
-        h = h * 0x9E3779B97F4A7C15ull + key.ownNormal;
-        return static_cast<std::size_t>(h ^ (h >> 29));
-    }
-};
 
 std::int32_t indexAt(const std::vector<std::int32_t>& indices, std::size_t corner) {
     return corner < indices.size() ? indices[corner] : -1;
@@ -71,9 +53,15 @@ void buildMeshArrays(MESH& mesh) {
     }
     arrays.vertexOf.reserve(arrays.perCorner ? corners : mesh.vertices.size());
     arrays.triangles.reserve(3 * corners);
-    std::unordered_map<ElementKey, std::uint32_t, ElementKeyHash> elements;
+    // The elements of one vertex form a chain: the first per vertex, then the
+    // next of the same vertex per element. Corners of a vertex nearly always
+    // agree, so a lookup compares with one element and seldom more.
+    constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+    std::vector<std::uint32_t> firstOfVertex;
+    std::vector<std::uint32_t> nextOfVertex;
     if (!arrays.perCorner) {
-        elements.reserve(mesh.vertices.size() + mesh.vertices.size() / 2);
+        firstOfVertex.assign(mesh.vertices.size(), kNone);
+        nextOfVertex.reserve(mesh.vertices.size());
     }
     // What the corner before left current, carried from face to face.
     std::int32_t currentNormal = -1;
@@ -96,19 +84,27 @@ void buildMeshArrays(MESH& mesh) {
             if (elementAt(mesh.textureCoordinates, uv) != nullptr) {
                 currentTextureCoordinate = uv;
             }
-            const ElementKey key{vertex, currentNormal, currentTextureCoordinate, own};
             auto next = static_cast<std::uint32_t>(arrays.vertexOf.size());
-            bool added = true;
             if (!arrays.perCorner) {
-                const auto [place, inserted] = elements.try_emplace(key, next);
-                next = place->second;
-                added = inserted;
+                std::uint32_t* link = &firstOfVertex[static_cast<std::size_t>(vertex)];
+                while (*link != kNone &&
+                       !(arrays.normalOf[*link] == currentNormal &&
+                         arrays.textureCoordinateOf[*link] == currentTextureCoordinate &&
+                         arrays.ownNormal[*link] == own)) {
+                    link = &nextOfVertex[*link];
+                }
+                if (*link == kNone) {
+                    *link = next;
+                    nextOfVertex.push_back(kNone);
+                } else {
+                    next = *link;
+                }
             }
-            if (added) {
-                arrays.vertexOf.push_back(key.vertex);
-                arrays.normalOf.push_back(key.normal);
-                arrays.textureCoordinateOf.push_back(key.textureCoordinate);
-                arrays.ownNormal.push_back(key.ownNormal);
+            if (next == arrays.vertexOf.size()) {
+                arrays.vertexOf.push_back(vertex);
+                arrays.normalOf.push_back(currentNormal);
+                arrays.textureCoordinateOf.push_back(currentTextureCoordinate);
+                arrays.ownNormal.push_back(own);
             }
             if (used == 0) {
                 first = next;
