@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <array>
+#include <optional>
 
 #include "render/PickColor.h"
 #include "scene/ANIM.h"
@@ -32,16 +33,74 @@ void drawOutline(MESH& mesh) {
     glDepthMask(GL_TRUE);
 }
 
-void bindTexture(const MESH& mesh, const TextureNames& textureNames) {
+// The GL state the pass has set so far: a capability, texture binding or
+// material is set only when it differs from what the mesh before left, since
+// each change makes the driver re-derive its pipeline for the next draw.
+// Starts unknown at every pass, as other code may change any of it between.
+class PassState {
+  public:
+    void set(GLenum capability, bool on, std::optional<bool>& known) {
+        if (known != on) {
+            on ? glEnable(capability) : glDisable(capability);
+            known = on;
+        }
+    }
+    void cull(bool on) { set(GL_CULL_FACE, on, cull_); }
+    void lighting(bool on) { set(GL_LIGHTING, on, lighting_); }
+    void texturing(bool on) { set(GL_TEXTURE_2D, on, texturing_); }
+
+    void bindTexture(GLuint name, GLint filter) {
+        if (textureKnown_ && name == texture_ && filter == filter_) {
+            return;
+        }
+        glBindTexture(GL_TEXTURE_2D, name);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        textureKnown_ = true;
+        texture_ = name;
+        filter_ = filter;
+    }
+
+    struct Material {
+        FloatColor specular;
+        float shininess;
+        FloatColor diffuse;
+        FloatColor ambient;
+        FloatColor emission;
+        bool operator==(const Material&) const = default;
+    };
+    void material(const Material& m) {
+        if (material_ == m) {
+            return;
+        }
+        glMaterialfv(GL_FRONT, GL_SPECULAR, m.specular.data());
+        glMaterialf(GL_FRONT, GL_SHININESS, m.shininess);
+        glMaterialfv(GL_FRONT, GL_DIFFUSE, m.diffuse.data());
+        glMaterialfv(GL_FRONT, GL_AMBIENT, m.ambient.data());
+        glMaterialfv(GL_FRONT, GL_EMISSION, m.emission.data());
+        material_ = m;
+    }
+
+  private:
+    std::optional<bool> cull_;
+    std::optional<bool> lighting_;
+    std::optional<bool> texturing_;
+    bool textureKnown_ = false;
+    GLuint texture_ = 0;
+    GLint filter_ = 0;
+    std::optional<Material> material_;
+};
+
+// Texturing on with the mesh's texture, or off when it has none.
+void bindTexture(const MESH& mesh, const TextureNames& textureNames, PassState& state) {
     if (mesh.textureIndex < 0 ||
         static_cast<std::size_t>(mesh.textureIndex) >= textureNames.size()) {
+        state.texturing(false);
         return;
     }
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, textureNames[static_cast<std::size_t>(mesh.textureIndex)]);
-    const GLint filter = mesh.textureFilter > 0 ? GL_LINEAR : GL_NEAREST;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    state.texturing(true);
+    state.bindTexture(textureNames[static_cast<std::size_t>(mesh.textureIndex)],
+                      mesh.textureFilter > 0 ? GL_LINEAR : GL_NEAREST);
 }
 
 struct MeshColour {
@@ -50,7 +109,7 @@ struct MeshColour {
 };
 
 // Sets the colour and front material of a visible mesh at frame f.
-MeshColour applyMaterial(const MESH& mesh, std::int32_t f) {
+MeshColour applyMaterial(const MESH& mesh, std::int32_t f, PassState& state) {
     FloatColor colour = mesh.color;
     // Without a diffuse curve a colour curve gives 0.
     const double d = evaluateOr(mesh.diffuse.get(), f, 0.0);
@@ -74,11 +133,8 @@ MeshColour applyMaterial(const MESH& mesh, std::int32_t f) {
     glColor4fv(colour.data());
     // Colour material tracking stays off: lit, the material decides; unlit,
     // the current colour does.
-    glMaterialfv(GL_FRONT, GL_SPECULAR, mesh.specularColor.data());
-    glMaterialf(GL_FRONT, GL_SHININESS, mesh.cosinePower);
-    glMaterialfv(GL_FRONT, GL_DIFFUSE, colour.data());
-    glMaterialfv(GL_FRONT, GL_AMBIENT, mesh.ambientColor.data());
-    glMaterialfv(GL_FRONT, GL_EMISSION, mesh.incandescence.data());
+    state.material(
+        {mesh.specularColor, mesh.cosinePower, colour, mesh.ambientColor, mesh.incandescence});
     return {colour, alphaFactor};
 }
 
@@ -105,10 +161,12 @@ void drawFaces(MESH& mesh, const FloatColor& current, double alphaFactor) {
 void drawMeshes(CharacterModel& model, DrawMode mode, std::int32_t f,
                 const TextureNames& textureNames, bool lightingOn) {
     const bool shownPass = mode == DrawMode::kShown;
-    if (shownPass) {
-        glDisable(GL_LIGHTING);
-        glDisable(GL_TEXTURE_2D);
-    }
+    PassState state;
+    // Both off before the first mesh and after each: the outline is drawn
+    // unlit and untextured, and so is everything the frame draws after.
+    state.lighting(false);
+    state.texturing(false);
+    glEnable(GL_DEPTH_TEST);
     glEnableClientState(GL_VERTEX_ARRAY);
     if (shownPass) {
         glEnableClientState(GL_NORMAL_ARRAY);
@@ -124,34 +182,26 @@ void drawMeshes(CharacterModel& model, DrawMode mode, std::int32_t f,
         }
         refreshMeshArrays(mesh);
         fillMeshPositions(mesh);
-        if (mesh.doubleSided != 0) {
-            glDisable(GL_CULL_FACE);
-        } else {
-            glEnable(GL_CULL_FACE);
-        }
-        if (shownPass && mesh.edgeLevel > 0.0) {
-            drawOutline(mesh);
-        }
-        if (shownPass && lightingOn) {
-            glEnable(GL_LIGHTING);
-        }
-        glEnable(GL_DEPTH_TEST);
-        glColor3f(0.5f, 0.5f, 0.5f);
-        if (shownPass) {
-            bindTexture(mesh, textureNames);
-        }
+        state.cull(mesh.doubleSided == 0);
         MeshColour current{{0.5f, 0.5f, 0.5f, 1.0f}, 1.0};
         if (shownPass) {
-            current = applyMaterial(mesh, f);
+            if (mesh.edgeLevel > 0.0) {
+                state.lighting(false);
+                state.texturing(false);
+                drawOutline(mesh);
+            }
+            state.lighting(lightingOn);
+            bindTexture(mesh, textureNames, state);
+            current = applyMaterial(mesh, f, state);
         } else {
             const PickColor pick = pickColorOf(static_cast<std::int32_t>(k));
             glColor3ub(pick.red, pick.green, pick.blue);
             current.colour = {pick.red / 255.0f, pick.green / 255.0f, pick.blue / 255.0f, 1.0f};
         }
         drawFaces(mesh, current.colour, current.alphaFactor);
-        glDisable(GL_TEXTURE_2D);
-        glDisable(GL_LIGHTING);
     }
+    state.lighting(false);
+    state.texturing(false);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
 }
