@@ -51,7 +51,13 @@ void buildMeshArrays(MESH& mesh) {
     for (const FACE& face : mesh.faces) {
         corners += face.vertexIndices.size();
     }
-    arrays.vertexOf.reserve(arrays.perCorner ? corners : mesh.vertices.size());
+    // Nearly every vertex keeps one normal and coordinate, so the elements
+    // come to little more than the vertices.
+    const std::size_t expected = arrays.perCorner ? corners : mesh.vertices.size();
+    arrays.vertexOf.reserve(expected);
+    arrays.normalOf.reserve(expected);
+    arrays.textureCoordinateOf.reserve(expected);
+    arrays.ownNormal.reserve(expected);
     arrays.triangles.reserve(3 * corners);
     // The elements of one vertex form a chain: the first per vertex, then the
     // next of the same vertex per element. Corners of a vertex nearly always
