@@ -48,6 +48,7 @@ class PassState {
     void cull(bool on) { set(GL_CULL_FACE, on, cull_); }
     void lighting(bool on) { set(GL_LIGHTING, on, lighting_); }
     void texturing(bool on) { set(GL_TEXTURE_2D, on, texturing_); }
+    void blending(bool on) { set(GL_BLEND, on, blending_); }
 
     void bindTexture(GLuint name, GLint filter) {
         if (textureKnown_ && name == texture_ && filter == filter_) {
@@ -85,22 +86,25 @@ class PassState {
     std::optional<bool> cull_;
     std::optional<bool> lighting_;
     std::optional<bool> texturing_;
+    std::optional<bool> blending_;
     bool textureKnown_ = false;
     GLuint texture_ = 0;
     GLint filter_ = 0;
     std::optional<Material> material_;
 };
 
-// Texturing on with the mesh's texture, or off when it has none.
-void bindTexture(const MESH& mesh, const TextureNames& textureNames, PassState& state) {
+// Texturing on with the mesh's texture, or off when it has none; returns
+// whether it is on.
+bool bindTexture(const MESH& mesh, const TextureNames& textureNames, PassState& state) {
     if (mesh.textureIndex < 0 ||
         static_cast<std::size_t>(mesh.textureIndex) >= textureNames.size()) {
         state.texturing(false);
-        return;
+        return false;
     }
     state.texturing(true);
     state.bindTexture(textureNames[static_cast<std::size_t>(mesh.textureIndex)],
                       mesh.textureFilter > 0 ? GL_LINEAR : GL_NEAREST);
+    return true;
 }
 
 struct MeshColour {
@@ -188,11 +192,17 @@ void drawMeshes(CharacterModel& model, DrawMode mode, std::int32_t f,
             if (mesh.edgeLevel > 0.0) {
                 state.lighting(false);
                 state.texturing(false);
+                // The hull's alpha is 1, where blending gives the source
+                // colour unchanged: the rasteriser is spared the reads.
+                state.blending(false);
                 drawOutline(mesh);
             }
             state.lighting(lightingOn);
-            bindTexture(mesh, textureNames, state);
+            const bool textured = bindTexture(mesh, textureNames, state);
             current = applyMaterial(mesh, f, state);
+            // Likewise a mesh whose every fragment has alpha 1: no texture,
+            // no vertex colours and a material alpha of exactly 1.
+            state.blending(textured || mesh.arrays.perCorner || current.colour[3] != 1.0f);
         } else {
             const PickColor pick = pickColorOf(static_cast<std::int32_t>(k));
             glColor3ub(pick.red, pick.green, pick.blue);
@@ -202,6 +212,8 @@ void drawMeshes(CharacterModel& model, DrawMode mode, std::int32_t f,
     }
     state.lighting(false);
     state.texturing(false);
+    // The frame blends whatever it draws after the meshes.
+    state.blending(true);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
 }
