@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <random>
@@ -116,6 +117,13 @@ Timing timeRuns(int runs, const std::function<void(int)>& run) {
     return Timing{ms[ms.size() / 2], ms.front()};
 }
 
+// Processor time of the whole process so far, all threads.
+double processorMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 class DiscardingPresenter final : public platform::FramePresenter {
   public:
     void present(const std::uint8_t* bgra, int, int, std::uint8_t) override { checksum += bgra[0]; }
@@ -142,12 +150,20 @@ void benchFrames(SceneState& scene, std::int32_t width, std::int32_t height, std
     FrameServices services{mouse, settings};
     services.presenter = &presenter;
     // Wall-clock stamps 1/60 s apart, so the animation moves every frame.
-    const Timing timing = timeRuns(120, [&](int i) {
+    constexpr int kRuns = 120;
+    const double processorBefore = processorMs();
+    const Timing timing = timeRuns(kRuns, [&](int i) {
         renderFrame(scene, services, static_cast<std::uint32_t>(i * 1000 / 60));
     });
-    std::printf("  %3d x %3d, %d sample%s: median %7.2f ms (best %6.2f) per frame, %6.1f fps%s\n",
-                width, height, samples, samples == 1 ? " " : "s", timing.medianMs, timing.bestMs,
-                1000.0 / timing.medianMs, 1000.0 / timing.medianMs >= 60.0 ? "" : "  (below 60)");
+    // The processor time of every thread (the rasteriser's too) shows the
+    // work a frame costs even when other programs hold up the wall clock.
+    const double processorPerFrame = (processorMs() - processorBefore) / kRuns;
+    std::printf(
+        "  %3d x %3d, %d sample%s: median %7.2f ms (best %6.2f) per frame, %6.1f fps%s; "
+        "processor %6.2f ms per frame\n",
+        width, height, samples, samples == 1 ? " " : "s", timing.medianMs, timing.bestMs,
+        1000.0 / timing.medianMs, 1000.0 / timing.medianMs >= 60.0 ? "" : "  (below 60)",
+        processorPerFrame);
     releaseContext(scene, messageBox);
 }
 

@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "CountingAudioOutput.h"
@@ -33,6 +35,20 @@ long residentKilobytes() {
     long resident = 0;
     statm >> size >> resident;
     return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Anonymous (private) resident memory in kilobytes: RssAnon of
+// /proc/self/status, the part that copies kept alive by the program make up;
+// 0 where the kernel does not report it.
+long anonymousKilobytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("RssAnon:", 0) == 0) {
+            return std::atol(line.c_str() + 8);
+        }
+    }
+    return 0;
 }
 
 struct Load {
@@ -70,10 +86,12 @@ int main(int argc, char** argv) {
     }
 
     const long before = residentKilobytes();
+    const long anonymousBefore = anonymousKilobytes();
     const auto start = std::chrono::steady_clock::now();
     auto first = std::make_unique<Load>();
     const double firstMs = milliseconds(std::chrono::steady_clock::now() - start);
     const long after = residentKilobytes();
+    const long anonymousAfter = anonymousKilobytes();
     if (!first->ok) {
         std::fprintf(stderr, "plimbo-bench-load-default: data.glj did not load cleanly\n");
         return 1;
@@ -87,6 +105,8 @@ int main(int argc, char** argv) {
                 first->audio.formats.size());
     std::printf("first load: %.1f ms; resident %ld kB before, %ld kB after (+%ld kB)\n", firstMs,
                 before, after, after - before);
+    std::printf("first load: anonymous %ld kB before, %ld kB after (+%ld kB)\n", anonymousBefore,
+                anonymousAfter, anonymousAfter - anonymousBefore);
 
     std::vector<double> times;
     for (int i = 0; i < kRepeats; ++i) {

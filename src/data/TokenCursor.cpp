@@ -3,9 +3,80 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace plimbo {
+
+namespace {
+
+// Clinger's fast path: a number whose digits make an integer m of at most
+// 2^53 and whose decimal exponent e has |e| <= 22 is m * 10^e or m / 10^-e
+// with both operands exact doubles, so the one correctly rounded IEEE
+// operation gives the same double as from_chars. Returns false, leaving
+// `value` alone, for any other text (more digits, larger exponents, "inf",
+// no digits), which from_chars then reads.
+bool readSimpleDecimal(const char* first, const char* last, double& value) {
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr std::uint64_t kExactLimit = std::uint64_t{1} << 53;
+    const char* p = first;
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    std::int64_t exponent = 0;
+    const auto isDigit = [](char c) { return static_cast<unsigned char>(c - '0') < 10; };
+    for (; p < last && isDigit(*p); ++p) {
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+        digits += mantissa != 0 ? 1 : 0;
+        if (digits > 18) {
+            return false;
+        }
+    }
+    bool any = p != first;
+    if (p < last && *p == '.') {
+        const char* const fraction = ++p;
+        for (; p < last && isDigit(*p); ++p) {
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+            digits += mantissa != 0 ? 1 : 0;
+            if (digits > 18) {
+                return false;
+            }
+        }
+        exponent = -(p - fraction);
+        any = any || p != fraction;
+    }
+    if (!any || mantissa > kExactLimit) {
+        return false;
+    }
+    if (p < last && (*p == 'e' || *p == 'E')) {
+        const char* q = p + 1;
+        bool negative = false;
+        if (q < last && (*q == '+' || *q == '-')) {
+            negative = *q == '-';
+            ++q;
+        }
+        // Without digits the 'e' is not part of the number.
+        if (q < last && isDigit(*q)) {
+            std::int64_t written = 0;
+            for (; q < last && isDigit(*q); ++q) {
+                written = written * 10 + (*q - '0');
+                if (written > 1000) {
+                    return false;
+                }
+            }
+            exponent += negative ? -written : written;
+        }
+    }
+    if (exponent < -22 || exponent > 22) {
+        return false;
+    }
+    const auto m = static_cast<double>(mantissa);
+    value = exponent >= 0 ? m * kPowers[exponent] : m / kPowers[-exponent];
+    return true;
+}
+
+}  // namespace
 
 double leadingNumber(std::string_view text) {
     std::size_t start = 0;
@@ -23,6 +94,9 @@ double leadingNumber(std::string_view text) {
     }
     double value = 0.0;
     const char* first = text.data() + start;
+    if (readSimpleDecimal(first, text.data() + text.size(), value)) {
+        return negative ? -value : value;
+    }
     const auto result = std::from_chars(first, text.data() + text.size(), value);
     if (result.ec == std::errc::result_out_of_range) {
         // atof gives 0 on underflow and infinity on overflow; from_chars

@@ -168,6 +168,11 @@ void finaliseLoad(LoadSession& session, platform::MessageBoxService& messageBox)
         if (i >= session.firstNewMesh) {
             recentre(mesh);
         }
+        // Faces are cut into triangles here, once, not in every frame. Pick
+        // proxies get theirs when a click first draws them.
+        if (mesh.shown) {
+            refreshMeshArrays(mesh);
+        }
     }
 
     for (const auto& joint : model.joints) {

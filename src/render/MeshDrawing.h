@@ -1,4 +1,4 @@
-// The mesh drawing pass: immediate-mode OpenGL, one polygon per face, with
+// The mesh drawing pass: client vertex arrays, one draw call per mesh, with
 // the mesh's material and colour curves, texture, vertex colours and an
 // optional dark outline, or in pick mode the hidden meshes in their pick
 // colours. Needs a current context with the frame's projection, model-view,
@@ -22,9 +22,11 @@ inline constexpr float kOutlineGrey = 0.2f;
 // visibility curve is exactly 0 at f is skipped. Face corners whose vertex
 // or normal index is outside its list are skipped; texture coordinates and
 // vertex colours are used only where their index is inside the list, and a
-// texture index outside `textureNames` draws untextured. Leaves lighting and
-// texturing off.
-void drawMeshes(const CharacterModel& model, DrawMode mode, std::int32_t f,
+// texture index outside `textureNames` draws untextured. Refreshes each
+// drawn mesh's arrays (MeshArrays.h) from its vertex positions; allocates
+// only when a mesh's lists changed size since its arrays were built. Leaves
+// lighting and texturing off and the vertex array enabled.
+void drawMeshes(CharacterModel& model, DrawMode mode, std::int32_t f,
                 const TextureNames& textureNames, bool lightingOn);
 
 }  // namespace plimbo

@@ -14,6 +14,7 @@
 #include "scene/FACE.h"
 #include "scene/FloatColor.h"
 #include "scene/MAYANODE.h"
+#include "scene/MeshArrays.h"
 #include "scene/UVST.h"
 #include "scene/VERTEX.h"
 
@@ -52,6 +53,7 @@ struct MESH : MAYANODE {
     std::vector<std::int32_t> blendTargets;           // mesh indices
     std::vector<std::unique_ptr<ANIM>> blendWeights;  // parallel to blendTargets
     std::unique_ptr<ANIM> envelope;
+    MeshArrays arrays;  // what the drawing hands to the graphics library
 
     explicit MESH(std::string nodeName);
 };

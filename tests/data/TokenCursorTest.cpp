@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,57 @@ TEST(TokenCursor, NumbersFollowAtofInTheCLocale) {
         EXPECT_EQ(cursor.nextNumber(), c.number) << c.text;
         cursor.fieldCount(c.text);
         EXPECT_EQ(cursor.nextInt(), c.integer) << c.text;
+    }
+}
+
+// The bits from_chars gives for the leading number of `text` (no sign).
+double fromChars(const std::string& text) {
+    double value = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+TEST(TokenCursor, NumbersReadOnTheShortPathAreTheDoublesFromCharsGives) {
+    // Shapes at the edges of the short path: an 'e' without digits, a
+    // mantissa just past 2^53, eighteen and nineteen digits, exponents
+    // at and past 22, leading zeros that do not count as digits.
+    const std::vector<std::string> edges = {"1.",
+                                            "1e",
+                                            "1e+",
+                                            "1e-x",
+                                            "9007199254740992",
+                                            "9007199254740993",
+                                            "123456789012345678",
+                                            "1234567890123456789",
+                                            "1e22",
+                                            "1e23",
+                                            "1e-22",
+                                            "1e-23",
+                                            "0.000000000000000000000123",
+                                            "000000000000000000000000000001.5",
+                                            "0.1",
+                                            "0.3",
+                                            "2.675",
+                                            "1.7976931348623157e308",
+                                            "4.9e-324",
+                                            "123.456e-5",
+                                            "7E2"};
+    for (const std::string& text : edges) {
+        EXPECT_EQ(leadingNumber(text), fromChars(text)) << text;
+        EXPECT_EQ(leadingNumber("-" + text), -fromChars(text)) << text;
+    }
+    // And many written the way exporters write them.
+    std::mt19937_64 random(2008);
+    for (int i = 0; i < 200000; ++i) {
+        std::string text = std::to_string(random() % 1000000);
+        if (random() % 4 != 0) {
+            text += "." + std::to_string(random() >> (random() % 64));
+        }
+        if (random() % 3 == 0) {
+            text += "e" + std::to_string(static_cast<int>(random() % 61) - 30);
+        }
+        const double expected = fromChars(text);
+        ASSERT_EQ(leadingNumber(text), expected) << text;
     }
 }
 
