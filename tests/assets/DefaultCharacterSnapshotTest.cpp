@@ -14,6 +14,7 @@
 #include "data/DataFileReader.h"
 #include "grammar/CharacterLoad.h"
 #include "render/HeadTrackerIF.h"
+#include "render/LoadInScene.h"
 #include "render/SceneViewer.h"
 #include "render/Snapshot.h"
 #include "support/FakePlatform.h"
@@ -66,21 +67,6 @@ std::optional<RgbaImage> readPng(const fs::path& path) {
         return std::nullopt;
     }
     return result;
-}
-
-bool loadDefaultCharacter(const std::string& path, SceneState& scene, std::string& error) {
-    test::SceneViewer viewer(scene);
-    testing::FakeMessageBox messageBox;
-    DataFileReader reader;
-    if (!loadCharacterData(reader, path, viewer, messageBox)) {
-        error = "the data-file load failed";
-        return false;
-    }
-    if (!messageBox.shown.empty()) {
-        error = "the load showed a message box: " + messageBox.shown.front().text;
-        return false;
-    }
-    return true;
 }
 
 // The rows of the head tracker's overlay (768 / 10 and a margin).
@@ -136,7 +122,7 @@ TEST_F(DefaultCharacterSnapshot, FrameOneShowsTheCharacterInAClearWindow) {
     options.samples = 1;
     SceneState scene;
     std::FILE* diagnostics = std::tmpfile();
-    const SnapshotResult result = takeSnapshot(options, scene, loadDefaultCharacter, diagnostics);
+    const SnapshotResult result = takeSnapshot(options, scene, test::loadInScene, diagnostics);
     // Textures that could not be found are reported there.
     std::fseek(diagnostics, 0, SEEK_END);
     const long reported = std::ftell(diagnostics);
@@ -176,7 +162,7 @@ TEST_F(DefaultCharacterSnapshot, HeadModeLooksFromTheHeadAndShowsTheDots) {
         options.frame = 1;
         options.headTracker = head;
         SceneState scene;
-        const SnapshotResult result = takeSnapshot(options, scene, loadDefaultCharacter);
+        const SnapshotResult result = takeSnapshot(options, scene, test::loadInScene);
         EXPECT_TRUE(result.ok) << result.message;
         return result.ok ? readPng(output_) : std::nullopt;
     };

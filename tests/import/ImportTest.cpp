@@ -21,6 +21,7 @@
 #include "animation/Skeleton.h"
 #include "data/DataFileReader.h"
 #include "grammar/CharacterLoad.h"
+#include "render/LoadInScene.h"
 #include "render/SceneViewer.h"
 #include "render/Snapshot.h"
 #include "render/TempDir.h"
@@ -274,21 +275,6 @@ double intersectionOverUnion(const std::vector<bool>& a, const std::vector<bool>
 
 // ---- the imported character through the program -----------------------------
 
-bool loadInScene(const std::string& path, SceneState& scene, std::string& error) {
-    test::SceneViewer viewer(scene);
-    testing::FakeMessageBox messageBox;
-    DataFileReader reader;
-    if (!loadCharacterData(reader, path, viewer, messageBox)) {
-        error = "the data-file load failed";
-        return false;
-    }
-    if (!messageBox.shown.empty()) {
-        error = "the load showed a message box: " + messageBox.shown.front().text;
-        return false;
-    }
-    return true;
-}
-
 class WorkingDirectory {
   public:
     explicit WorkingDirectory(const fs::path& folder) : previous_(fs::current_path()) {
@@ -325,7 +311,7 @@ TEST_P(ImportedModel, LoadsCleanlyDrawsTheModelsSilhouetteAndFollowsItsClip) {
     options.height = kSide;
     std::FILE* diagnostics = std::tmpfile();
     ::testing::internal::CaptureStderr();
-    const SnapshotResult shot = takeSnapshot(options, scene, loadInScene, diagnostics);
+    const SnapshotResult shot = takeSnapshot(options, scene, test::loadInScene, diagnostics);
     const std::string warnings = ::testing::internal::GetCapturedStderr();
     std::fseek(diagnostics, 0, SEEK_END);
     const long reported = std::ftell(diagnostics);

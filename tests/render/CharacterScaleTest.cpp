@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ImageCompare.h"
+#include "LoadInScene.h"
 #include "SceneViewer.h"
 #include "TempDir.h"
 #include "data/DataFileReader.h"
@@ -48,17 +49,6 @@ std::string figureOfHeight(double height) {
     return text.str();
 }
 
-bool loadFigure(const std::string& path, SceneState& scene, std::string& error) {
-    test::SceneViewer viewer(scene);
-    testing::FakeMessageBox messageBox;
-    DataFileReader reader;
-    if (!loadCharacterData(reader, path, viewer, messageBox)) {
-        error = "the data-file load failed";
-        return false;
-    }
-    return true;
-}
-
 // The share of the window's pixels the figure covers.
 std::optional<double> coveredShare(double height, const test::TempDir& directory) {
     const std::string name = "figure-" + std::to_string(height);
@@ -70,7 +60,7 @@ std::optional<double> coveredShare(double height, const test::TempDir& directory
     options.height = 160;
     options.samples = 1;
     SceneState scene;
-    const SnapshotResult result = takeSnapshot(options, scene, loadFigure);
+    const SnapshotResult result = takeSnapshot(options, scene, test::loadInScene);
     EXPECT_TRUE(result.ok) << result.message;
     const std::optional<test::Image> image = test::readPngFile(options.outputPath);
     if (!result.ok || !image) {
