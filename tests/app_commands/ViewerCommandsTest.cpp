@@ -320,13 +320,24 @@ TEST_F(ViewerCommandsTest, EquipmentMenuNumbersItemsDepthFirstInTheirCategoriesP
 }
 
 TEST_F(ViewerCommandsTest, EquipmentIdentifiersOutsideTheTreeAreIgnored) {
-    viewer().sceneState.model.equipmentRoot = twoByTwo();
+    // A larger tree's menu left the equipment handler registered for 40404
+    // and 40405; the tree now loaded has four items, one of which still
+    // carries a number from that older menu.
+    auto larger = twoByTwo();
+    for (std::size_t c = 0; c < 2; ++c) {
+        static_cast<EquipmentCategory*>(larger->child(c))
+            ->addChild(std::make_unique<EquipmentItem>("extra", nullptr));
+    }
+    viewer().sceneState.model.equipmentRoot = std::move(larger);
     openDeveloperMenu(viewer(), {0, 0});
-    viewer().developerMenu.registerCommand(40404, nullptr, nullptr);
-    choose(40404);  // no such item: nothing happens, no crash
-    const auto* hats =
-        static_cast<EquipmentCategory*>(viewer().sceneState.model.equipmentRoot->child(0));
-    EXPECT_EQ(hats->selected, (std::set<std::string>{"hats0"}));
+    ASSERT_TRUE(viewer().developerMenu.isRegistered(40405));
+    viewer().sceneState.model.equipmentRoot = twoByTwo();
+    auto* hats = static_cast<EquipmentCategory*>(viewer().sceneState.model.equipmentRoot->child(0));
+    static_cast<EquipmentItem*>(hats->child(1))->identifier = 40404;
+    for (int id : {40404, 40405}) {
+        choose(id);  // beyond the four items: nothing happens, no crash
+        EXPECT_EQ(hats->selected, (std::set<std::string>{"hats0"})) << id;
+    }
 }
 
 TEST_F(ViewerCommandsTest, DeepOrHugeEquipmentTreesStayWithinTheMenuLimits) {
