@@ -22,12 +22,6 @@ namespace {
 
 constexpr int kScreenWidth = 1024;
 constexpr int kScreenHeight = 768;
-// The menu is reported just before it shows; keys sent earlier are lost.
-#ifdef PLIMBO_SANITIZED
-constexpr auto kMenuSettle = 1500ms;
-#else
-constexpr auto kMenuSettle = 400ms;
-#endif
 
 bool inPath(const std::string& tool) {
     return runCommand({"sh", "-c", "command -v " + tool}, {}, 5s).status == 0;
@@ -114,6 +108,35 @@ class MenusE2eTest : public ::testing::Test {
         return std::nullopt;
     }
 
+    // Waits for the popup the last "menu at x,y size wxh" line announced:
+    // a visible window of the program of that size. The line
+    // comes before the menu shows, and keys sent before it shows are lost.
+    void waitForMenu(int menusBefore) {
+        ASSERT_TRUE(waitUntil([&] { return count("menu at") > menusBefore; })) << log();
+        const std::string all = log();
+        const std::size_t at = all.rfind("menu at ");
+        WindowGeometry menu;
+        ASSERT_EQ(std::sscanf(all.c_str() + at, "menu at %d,%d size %dx%d", &menu.x, &menu.y,
+                              &menu.width, &menu.height),
+                  4);
+        const auto shown = [&] {
+            const CommandResult found = session->tool(
+                {"xdotool", "search", "--onlyvisible", "--pid", std::to_string(program->pid())});
+            std::istringstream ids(found.output);
+            for (std::uint32_t id = 0; ids >> id;) {
+                const auto where = session->geometry(id);
+                // Qt moves a menu that would leave the screen: the size tells.
+                if (where && where->width == menu.width && where->height == menu.height) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        ASSERT_TRUE(waitUntil(shown, 20s))
+            << "no popup of " << menu.width << "x" << menu.height << "\n"
+            << log();
+    }
+
     // Opens the tray menu: a left press on the icon, or Shift + right click
     // on the character without a tray.
     void openTrayMenu() {
@@ -128,8 +151,7 @@ class MenusE2eTest : public ::testing::Test {
         } else {
             clickCharacter(3, "shift");
         }
-        ASSERT_TRUE(waitUntil([&] { return count("menu at") > before; })) << log();
-        std::this_thread::sleep_for(kMenuSettle);
+        ASSERT_NO_FATAL_FAILURE(waitForMenu(before));
     }
 
     void clickCharacter(int button, const std::string& modifier) {
@@ -173,20 +195,23 @@ TEST_F(MenusE2eTest, DeveloperMenuTenFramesPerSecondSlowsThePacedFrames) {
     const double before = lastRate();
     const int beforeMenu = count("menu at");
     clickCharacter(3, "ctrl");
-    ASSERT_TRUE(waitUntil([&] { return count("menu at") > beforeMenu; })) << log();
-    std::this_thread::sleep_for(kMenuSettle);
+    ASSERT_NO_FATAL_FAILURE(waitForMenu(beforeMenu));
     // Play, Stop, FrameRate: into it, its first item is 10fps.
     keys({"Down", "Down", "Down", "Right", "Return"});
     const int lines = count("paced frames");
     ASSERT_TRUE(waitUntil([&] { return count("paced frames") >= lines + 3; }, 20s)) << log();
     const double after = lastRate();
     EXPECT_LE(after, 11.0) << "before " << before;
-    // A build too slow for more than 10 frames a second shows no change.
-    // How far below 10 a loaded machine falls is not the menu's business:
-    // the frames going on at all is checked by the wait above.
-    if (before > 16.0) {
-        EXPECT_GT(before, after * 1.4);
+    // The rate before is this run's at 60 frames a second, the default. How
+    // far below 10 a loaded machine falls is not the menu's business (the
+    // frames going on at all is checked by the wait above), but a run that
+    // cannot draw clearly more than 10 at 60 cannot show that the item
+    // works: it says so instead of passing.
+    if (before <= 16.0) {
+        GTEST_SKIP() << "this run draws " << before
+                     << " frames a second at 60: too few to see the 10fps item work";
     }
+    EXPECT_GT(before, after * 1.4);
 }
 
 TEST_F(MenusE2eTest, DisplaySizeRebuildsTheWindowAtTheSamePlaceAtTwiceTheSize) {
