@@ -1,9 +1,9 @@
 // The program's menus on a real X server: the tray icon in an XEmbed tray
 // (trayer) opens the tray menu and its quit item ends the program with exit
 // code 0; Ctrl + right click opens the developer menu, whose 10fps item
-// slows the paced frames; a display size from the tray menu rebuilds the
-// window at the same place at twice the size. Without trayer the tray menu
-// is reached by Shift + right click on the character instead.
+// slows the paced frames. Without trayer the tray menu is reached by
+// Shift + right click on the character instead. (A display size chosen from
+// the tray menu is in PlimboE2eTest, which can move the window first.)
 
 #include <gtest/gtest.h>
 
@@ -108,32 +108,14 @@ class MenusE2eTest : public ::testing::Test {
         return std::nullopt;
     }
 
-    // Waits for the popup the last "menu at x,y size wxh" line announced:
-    // a visible window of the program of that size. The line
-    // comes before the menu shows, and keys sent before it shows are lost.
+    // Waits for the popup the last "menu at" line announced: keys sent
+    // before it shows are lost.
     void waitForMenu(int menusBefore) {
         ASSERT_TRUE(waitUntil([&] { return count("menu at") > menusBefore; })) << log();
-        const std::string all = log();
-        const std::size_t at = all.rfind("menu at ");
-        WindowGeometry menu;
-        ASSERT_EQ(std::sscanf(all.c_str() + at, "menu at %d,%d size %dx%d", &menu.x, &menu.y,
-                              &menu.width, &menu.height),
-                  4);
-        const auto shown = [&] {
-            const CommandResult found = session->tool(
-                {"xdotool", "search", "--onlyvisible", "--pid", std::to_string(program->pid())});
-            std::istringstream ids(found.output);
-            for (std::uint32_t id = 0; ids >> id;) {
-                const auto where = session->geometry(id);
-                // Qt moves a menu that would leave the screen: the size tells.
-                if (where && where->width == menu.width && where->height == menu.height) {
-                    return true;
-                }
-            }
-            return false;
-        };
-        ASSERT_TRUE(waitUntil(shown, 20s))
-            << "no popup of " << menu.width << "x" << menu.height << "\n"
+        const auto menu = lastAnnouncedMenu(log());
+        ASSERT_TRUE(menu) << log();
+        ASSERT_TRUE(session->waitForWindowOfSize(program->pid(), menu->width, menu->height))
+            << "no popup of " << menu->width << "x" << menu->height << "\n"
             << log();
     }
 
@@ -212,27 +194,6 @@ TEST_F(MenusE2eTest, DeveloperMenuTenFramesPerSecondSlowsThePacedFrames) {
                      << " frames a second at 60: too few to see the 10fps item work";
     }
     EXPECT_GT(before, after * 1.4);
-}
-
-TEST_F(MenusE2eTest, DisplaySizeRebuildsTheWindowAtTheSamePlaceAtTwiceTheSize) {
-    openTrayMenu();
-    // The eighth entry (separators are skipped) is the size submenu; its
-    // items are 0.5, 1, 1.5, 2 ... times the base size.
-    keys({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Right", "Down", "Down",
-          "Down", "Return"});
-    std::optional<WindowGeometry> rebuilt;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const auto found = session->waitForWindow("^Plimbo ぷりんぼ$", 1s);
-            rebuilt = found ? session->geometry(*found) : std::nullopt;
-            return rebuilt && rebuilt->width == 2 * geometry.width;
-        },
-        20s))
-        << log();
-    EXPECT_EQ(rebuilt->height, 2 * geometry.height);
-    EXPECT_EQ(rebuilt->x, geometry.x);
-    EXPECT_EQ(rebuilt->y, geometry.y);
-    EXPECT_TRUE(program->running());
 }
 
 }  // namespace
