@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "CommandTestViewer.h"
 #include "app/DisplaySizes.h"
@@ -213,6 +215,29 @@ TEST_F(ViewerCommandsTest, TrayMenuEndsWithQuitWithoutAFeedAndWithConnectNowWith
     EXPECT_EQ(last.id, 115);
     EXPECT_EQ(last.text, "RSSサーバへ直ちに接続");
     EXPECT_TRUE(viewer().trayMenu.isRegistered(115));
+}
+
+TEST_F(ViewerCommandsTest, ConnectNowDownloadsTheFeedOffTheMainThreadAndAppliesItBetweenFrames) {
+    viewer().setFeedUrl("http://127.0.0.1:9/feed.xml");
+    addConnectNowItem(viewer());
+    ASSERT_FALSE(viewer().feedDownloader.busy());
+    choose(115);
+    // The command returns with the download under way, not done.
+    EXPECT_TRUE(viewer().feedDownloader.busy());
+    EXPECT_TRUE(test.platform.messageBox.shown.empty());
+    // No HTTP client here: the download ends in a transport failure, whose
+    // message shows when the result is applied between frames.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!viewer().feedDownloader.resultWaiting() &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(viewer().feedDownloader.resultWaiting());
+    EXPECT_TRUE(test.platform.messageBox.shown.empty()) << "shown off the main thread";
+    EXPECT_TRUE(viewer().feedDownloader.poll());
+    ASSERT_EQ(test.platform.messageBox.shown.size(), 1u);
+    EXPECT_EQ(test.platform.messageBox.shown[0].text, "URLが間違っているようです");
+    EXPECT_FALSE(viewer().feedDownloader.busy());
 }
 
 TEST_F(ViewerCommandsTest, HeadTrackingWithoutARemoteWarnsAndStaysOff) {
