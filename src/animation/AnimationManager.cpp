@@ -36,7 +36,11 @@ bool AnimationManager::startAction(std::int32_t index, std::uint32_t nowMs) {
 void AnimationManager::resetClock(std::uint32_t nowMs) {
     startStamp = nowMs;
     pausedTotal = 0;
-    pauseStart = 0;
+    // Restarted while paused (an action started while time is stopped): the
+    // clock stands at the new start until resumed, and the pause counts
+    // from now. With a pause start of 0 the resume would add the whole
+    // time since 0 and the stretch would jump to its end.
+    pauseStart = paused ? nowMs : 0;
 }
 
 void AnimationManager::pauseClock(std::uint32_t nowMs) {

@@ -36,7 +36,8 @@ class AnimationManager {
     // the index is outside the table.
     bool startAction(std::int32_t index, std::uint32_t nowMs);
 
-    // Restarts the clock at nowMs with no paused time.
+    // Restarts the clock at nowMs with no paused time (while paused, the
+    // clock stands at nowMs until resumed).
     void resetClock(std::uint32_t nowMs);
 
     // The clock part of stopping and resuming time: pausing freezes the frame

@@ -71,6 +71,21 @@ TEST_F(Clock, APauseFreezesTheFrameAndResumingContinuesFromIt) {
     EXPECT_DOUBLE_EQ(frameAt(kT0 + 9000), 130.0);
 }
 
+TEST_F(Clock, AnActionStartedWhileTimeIsStoppedWaitsAtItsFirstFrameAndPlaysOnResuming) {
+    // A right click on a body part, or a message sequence, starts an action
+    // while the clock is paused: it stands at its first frame until time
+    // runs again, then plays from there (not from a stamp of long ago).
+    manager.pauseClock(kT0 + 1000);
+    ASSERT_TRUE(manager.startAction(3, kT0 + 2000));
+    EXPECT_TRUE(manager.paused);
+    EXPECT_DOUBLE_EQ(frameAt(kT0 + 2000), 100.0);
+    EXPECT_DOUBLE_EQ(frameAt(kT0 + 5000), 100.0);
+    manager.resumeClock(kT0 + 6000);
+    EXPECT_DOUBLE_EQ(frameAt(kT0 + 6000), 100.0);
+    EXPECT_DOUBLE_EQ(frameAt(kT0 + 7000), 130.0);
+    EXPECT_EQ(frameAt(kT0 + 20'000), 200.0);
+}
+
 TEST_F(Clock, TheMillisecondStampMayWrapAround) {
     manager.resetClock(0xFFFFFC18u);  // one second before the wrap
     EXPECT_DOUBLE_EQ(frameAt(1000), 160.0);
