@@ -264,6 +264,36 @@ TEST_F(DownloaderQueue, TheFeedListChangesOnlyInsidePoll) {
     EXPECT_EQ(world.title(0), "new");
 }
 
+TEST_F(DownloaderQueue, AModelChangedDuringTheDownloadIsBoundAfresh) {
+    // The joint curves are baked on the download thread for the joints the
+    // model had when the download started (hip, arm). A file drop loads
+    // another model meanwhile (arm, hip: the same names, other places):
+    // the curves go to the new model's hip, not to the joint at hip's old
+    // place.
+    http.reply(url("doc"),
+               "<plimbo><animation-data start=\"0\" end=\"20\"/>"
+               "<joint name=\"hip\"><translatex num=\"2\">0 1 20 3</translatex></joint>"
+               "</plimbo>");
+    http.setGate(false);
+    ASSERT_EQ(downloader.request(url("doc"), FeedVariant::kStandard),
+              FeedDownloader::RequestState::kStarted);
+    http.waitForRequests(1);
+    world.model.joints.clear();
+    for (const char* name : {"arm", "hip"}) {
+        auto joint = std::make_unique<JOINT>(name);
+        joint->translateX = std::make_unique<ANIM>(1);
+        joint->translateX->keyValues[0] = 50.0;
+        world.model.addJoint(std::move(joint));
+    }
+    http.setGate(true);
+    framesUntilApplied(downloader);
+    const JOINT& arm = *world.model.jointAt(0);
+    const JOINT& hip = *world.model.jointAt(1);
+    ASSERT_EQ(hip.name, "hip");
+    EXPECT_EQ(hip.translateX->evaluate(20), 3.0);
+    EXPECT_EQ(arm.translateX->evaluate(20), 50.0);
+}
+
 // Asks for another download while its box is up, as a drop during the box
 // would.
 class RequestingMessageBox final : public platform::MessageBoxService {
