@@ -127,12 +127,26 @@ TEST_F(DownloaderAgainstLoopback, AnAnimationDocumentBindsJointsAndAddsActions) 
 TEST_F(DownloaderAgainstLoopback, TwoDownloadsInARowEachStartFromANewList) {
     server.route("/one", replyWith("<c><title>one</title><item/><item/><item/></c>"));
     server.route("/two", replyWith("<c><title>two</title><item><title>t</title></item></c>"));
-    download("/one");
-    EXPECT_EQ(world.feed.feedRecordCount(), 4u);
-    download("/two");
-    EXPECT_EQ(world.feed.feedRecordCount(), 2u);
-    EXPECT_EQ(world.title(0), "two");
-    EXPECT_EQ(world.title(1), "t");
+    // On the download thread (start-up, connect now) and on the main thread
+    // (a dropped address) alike.
+    FeedWorld mainThreadWorld{&client};
+    for (const bool onThread : {true, false}) {
+        SCOPED_TRACE(onThread ? "download thread" : "main thread");
+        FeedWorld& target = onThread ? world : mainThreadWorld;
+        const auto fetch = [&](const std::string& path) {
+            if (onThread) {
+                download(path);
+            } else {
+                target.feed.downloadFeed(server.url(path), FeedVariant::kStandard, target.targets);
+            }
+        };
+        fetch("/one");
+        EXPECT_EQ(target.feed.feedRecordCount(), 4u);
+        fetch("/two");
+        EXPECT_EQ(target.feed.feedRecordCount(), 2u);
+        EXPECT_EQ(target.title(0), "two");
+        EXPECT_EQ(target.title(1), "t");
+    }
 }
 
 TEST_F(DownloaderAgainstLoopback, TransportFailuresShowTheWrongAddressMessage) {
