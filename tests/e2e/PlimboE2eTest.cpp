@@ -540,8 +540,16 @@ TEST_F(PlimboE2eTest, OverAnotherWindowItDragsTurnsAndLetsClicksThrough) {
         ASSERT_TRUE(waitForCharacter(5s));
         ASSERT_TRUE(waitForPicture(false)) << "the character does not move";
         ASSERT_TRUE(keyOverCharacter("space"));
-        // Stopped, so that a change of the picture below is the turn's.
-        ASSERT_TRUE(waitForPicture(true)) << "the character did not stop";
+        // Stopped, so that a change of the picture below is the turn's. On
+        // a heavily loaded machine about one run in ten was seen still
+        // moving after the press here (never in the pause test above, which
+        // is where the key's effect is checked): one more press then.
+        bool stopped = waitForPicture(true, 15s);
+        if (!stopped) {
+            ASSERT_TRUE(keyOverCharacter("space"));
+            stopped = waitForPicture(true);
+        }
+        ASSERT_TRUE(stopped) << "the character did not stop";
         const Screenshot before = takeShot();
         shot = before;
         const auto body = bodyBounds(before);
