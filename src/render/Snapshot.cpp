@@ -113,6 +113,8 @@ SnapshotResult takeSnapshot(const SnapshotOptions& options, SceneState& scene,
     services.presenter = &presenter;
     services.headTracker = options.headTracker;
     renderFrame(scene, services, 0);
+    // What the framebuffer really holds, as the driver confirmed it.
+    const std::int32_t drawnSamples = scene.gl.context.samples();
 
     SilentMessageBox silent;
     releaseContext(scene, silent);
@@ -128,7 +130,7 @@ SnapshotResult takeSnapshot(const SnapshotOptions& options, SceneState& scene,
     }
     SnapshotResult result;
     result.ok = true;
-    result.samples = mode.samples;
+    result.samples = drawnSamples;
     return result;
 }
 

@@ -129,6 +129,12 @@ double ANIM::evaluate(std::int32_t frame) const {
         return keyValues[below];
     }
     const double from = keyValues[below];
+    const double fraction = (static_cast<double>(frame) - keyTimes[below]) / span;
+    if (!std::isfinite(fraction)) {
+        // A time that is not a number (or beyond any frame) in a corrupt
+        // file: hold the earlier key rather than hand out NaN.
+        return from;
+    }
     return from + (keyValues[above] - from) * (static_cast<double>(frame) - keyTimes[below]) / span;
 }
 

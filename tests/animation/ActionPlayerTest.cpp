@@ -183,7 +183,9 @@ TEST_F(ActionPlayerTest, IdlesBetweenRandomActionsNeverTheSameTwiceInARow) {
         run = 0;
     }
     EXPECT_GE(runLengths.size(), 2u) << "the idle limit is drawn anew each time";
-    EXPECT_GT(animation.playCalls, 599);
+    // The draw reaches every random action, the last one as well.
+    EXPECT_EQ(std::set<std::int32_t>(started.begin(), started.end()),
+              (std::set<std::int32_t>{0, 1, 2, 3}));
 }
 
 TEST_F(ActionPlayerTest, WithoutRandomActionsTheIdleActionRepeats) {

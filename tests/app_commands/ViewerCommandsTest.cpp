@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "CommandTestViewer.h"
 #include "app/DisplaySizes.h"
@@ -313,6 +315,29 @@ TEST_F(ViewerCommandsTest, TrayMenuEndsWithQuitWithoutAFeedAndWithConnectNowWith
     EXPECT_TRUE(viewer().trayMenu.isRegistered(115));
 }
 
+TEST_F(ViewerCommandsTest, ConnectNowDownloadsTheFeedOffTheMainThreadAndAppliesItBetweenFrames) {
+    viewer().setFeedUrl("http://127.0.0.1:9/feed.xml");
+    addConnectNowItem(viewer());
+    ASSERT_FALSE(viewer().feedDownloader.busy());
+    choose(115);
+    // The command returns with the download under way, not done.
+    EXPECT_TRUE(viewer().feedDownloader.busy());
+    EXPECT_TRUE(test.platform.messageBox.shown.empty());
+    // No HTTP client here: the download ends in a transport failure, whose
+    // message shows when the result is applied between frames.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!viewer().feedDownloader.resultWaiting() &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(viewer().feedDownloader.resultWaiting());
+    EXPECT_TRUE(test.platform.messageBox.shown.empty()) << "shown off the main thread";
+    EXPECT_TRUE(viewer().feedDownloader.poll());
+    ASSERT_EQ(test.platform.messageBox.shown.size(), 1u);
+    EXPECT_EQ(test.platform.messageBox.shown[0].text, "URLが間違っているようです");
+    EXPECT_FALSE(viewer().feedDownloader.busy());
+}
+
 TEST_F(ViewerCommandsTest, HeadTrackingWithoutARemoteWarnsAndStaysOff) {
     choose(40013);
     ASSERT_EQ(test.platform.messageBox.shown.size(), 1u);
@@ -418,13 +443,24 @@ TEST_F(ViewerCommandsTest, EquipmentMenuNumbersItemsDepthFirstInTheirCategoriesP
 }
 
 TEST_F(ViewerCommandsTest, EquipmentIdentifiersOutsideTheTreeAreIgnored) {
-    viewer().sceneState.model.equipmentRoot = twoByTwo();
+    // A larger tree's menu left the equipment handler registered for 40404
+    // and 40405; the tree now loaded has four items, one of which still
+    // carries a number from that older menu.
+    auto larger = twoByTwo();
+    for (std::size_t c = 0; c < 2; ++c) {
+        static_cast<EquipmentCategory*>(larger->child(c))
+            ->addChild(std::make_unique<EquipmentItem>("extra", nullptr));
+    }
+    viewer().sceneState.model.equipmentRoot = std::move(larger);
     openDeveloperMenu(viewer(), {0, 0});
-    viewer().developerMenu.registerCommand(40404, nullptr, nullptr);
-    choose(40404);  // no such item: nothing happens, no crash
-    const auto* hats =
-        static_cast<EquipmentCategory*>(viewer().sceneState.model.equipmentRoot->child(0));
-    EXPECT_EQ(hats->selected, (std::set<std::string>{"hats0"}));
+    ASSERT_TRUE(viewer().developerMenu.isRegistered(40405));
+    viewer().sceneState.model.equipmentRoot = twoByTwo();
+    auto* hats = static_cast<EquipmentCategory*>(viewer().sceneState.model.equipmentRoot->child(0));
+    static_cast<EquipmentItem*>(hats->child(1))->identifier = 40404;
+    for (int id : {40404, 40405}) {
+        choose(id);  // beyond the four items: nothing happens, no crash
+        EXPECT_EQ(hats->selected, (std::set<std::string>{"hats0"})) << id;
+    }
 }
 
 TEST_F(ViewerCommandsTest, DeepOrHugeEquipmentTreesStayWithinTheMenuLimits) {

@@ -28,10 +28,6 @@ class FollowMouseTest : public ::testing::Test {
     testing::FakeRandom random;
 };
 
-float degrees(double radians) {
-    return static_cast<float>(radians * 180.0 / 3.1415927);
-}
-
 TEST_F(FollowMouseTest, TargetYawFromTheCursorAroundTheCentre) {
     struct Case {
         const char* name;
@@ -47,18 +43,19 @@ TEST_F(FollowMouseTest, TargetYawFromTheCursorAroundTheCentre) {
         {"above right", 100, -100, 45.0f},
         {"below left", -100, 100, -45.0f},
         {"above left", -100, -100, -45.0f},
-        {"not a whole ratio", 50, 100, degrees(std::atan(0.5))},
-        {"steep", 7, -3, degrees(std::atan(7.0 / 3.0))},
+        // atan(1/2) and atan(7/3) from a table: 26.5651 and 66.8014 degrees.
+        {"not a whole ratio", 50, 100, 26.5651f},
+        {"steep", 7, -3, 66.8014f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         view = ViewControl{};
         rotY = 0.0f;
         step(220 + c.dx, 360 + c.dy);
-        EXPECT_EQ(static_cast<float>(view.targetYaw), c.target);
+        EXPECT_NEAR(view.targetYaw, c.target, 1e-4);
         EXPECT_EQ(view.stillCount, 0);
         // A tenth of the way each frame.
-        EXPECT_FLOAT_EQ(rotY, c.target / 10.0f);
+        EXPECT_NEAR(rotY, c.target / 10.0f, 1e-5);
     }
 }
 

@@ -3,6 +3,9 @@
 // the generator makes (and the generator's output is reproducible).
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -62,9 +65,24 @@ TEST_F(AssetsRegeneration, GeneratedFilesEqualTheCommittedOnes) {
 }
 
 TEST_F(AssetsRegeneration, RefusesAnUnwritableFolder) {
-    // A regular file where the folder should be: the generator reports it.
+    // A regular file where the folder should be: the generator says so on
+    // its error output and exits with 1 (a crash would give a signal).
     std::ofstream(folder_.string()) << "not a folder";
-    EXPECT_NE(generate(folder_), 0);
+    const std::string command =
+        std::string("\"") + PLIMBO_MAKE_DEFAULT + "\" \"" + folder_.string() + "\" 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char chunk[256];
+    while (std::fgets(chunk, sizeof chunk, pipe) != nullptr) {
+        output += chunk;
+    }
+    const int status = ::pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status << ": " << output;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << output;
+    EXPECT_EQ(output.rfind("plimbo-make-default: ", 0), 0u) << output;
+    EXPECT_NE(output.find(folder_.string()), std::string::npos) << output;
+    EXPECT_EQ(readFile(folder_), "not a folder") << "the file in the way was overwritten";
     fs::remove(folder_);
 }
 

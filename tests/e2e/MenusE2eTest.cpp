@@ -2,11 +2,11 @@
 // (trayer) opens the tray menu and its quit item ends the program with exit
 // code 0; Ctrl + right click opens the developer menu, whose 10fps item
 // slows the paced frames; a double click on the tray icon hides the
-// character and another shows it again; a display size from the tray menu
-// rebuilds the window at the same place at twice the size; a message box
-// that opens while a button is held on the character takes the mouse, and
-// the tray icon and a drag work after it closed. Without trayer
-// the tray menu is reached by Shift + right click on the character instead.
+// character and another shows it again; a message box that opens while a
+// button is held on the character takes the mouse, and the tray icon and a
+// drag work after it closed. Without trayer the tray menu is reached by
+// Shift + right click on the character instead. (A display size chosen from
+// the tray menu is in PlimboE2eTest, which can move the window first.)
 
 #include <gtest/gtest.h>
 
@@ -28,12 +28,6 @@ namespace {
 
 constexpr int kScreenWidth = 1024;
 constexpr int kScreenHeight = 768;
-// The menu is reported just before it shows; keys sent earlier are lost.
-#ifdef PLIMBO_SANITIZED
-constexpr auto kMenuSettle = 1500ms;
-#else
-constexpr auto kMenuSettle = 400ms;
-#endif
 
 bool inPath(const std::string& tool) {
     return runCommand({"sh", "-c", "command -v " + tool}, {}, 5s).status == 0;
@@ -120,6 +114,30 @@ class MenusE2eTest : public ::testing::Test {
         return std::nullopt;
     }
 
+    // Waits for the popup the last "menu at" line announced: keys sent
+    // before it shows are lost.
+    void waitForMenu(int menusBefore) {
+        ASSERT_TRUE(waitUntil([&] { return count("menu at") > menusBefore; })) << log();
+        const auto menu = lastAnnouncedMenu(log());
+        ASSERT_TRUE(menu) << log();
+        ASSERT_TRUE(session->waitForWindowOfSize(program->pid(), menu->width, menu->height))
+            << "no popup of " << menu->width << "x" << menu->height << "\n"
+            << log();
+    }
+
+    // Closes the popup the last "menu at" line announced with Escape and
+    // waits until it is gone: a press sent while it is still up only closes
+    // it.
+    void closeMenu() {
+        const auto menu = lastAnnouncedMenu(log());
+        ASSERT_TRUE(menu) << log();
+        ASSERT_TRUE(session->key("Escape"));
+        EXPECT_TRUE(waitUntil([&] {
+            return !session->waitForWindowOfSize(program->pid(), menu->width, menu->height, 0ms);
+        })) << "the menu stayed open\n"
+            << log();
+    }
+
     // Opens the tray menu: a left press on the icon, or Shift + right click
     // on the character without a tray.
     void openTrayMenu() {
@@ -134,8 +152,7 @@ class MenusE2eTest : public ::testing::Test {
         } else {
             clickCharacter(3, "shift");
         }
-        ASSERT_TRUE(waitUntil([&] { return count("menu at") > before; })) << log();
-        std::this_thread::sleep_for(kMenuSettle);
+        ASSERT_NO_FATAL_FAILURE(waitForMenu(before));
     }
 
     void clickCharacter(int button, const std::string& modifier) {
@@ -179,41 +196,23 @@ TEST_F(MenusE2eTest, DeveloperMenuTenFramesPerSecondSlowsThePacedFrames) {
     const double before = lastRate();
     const int beforeMenu = count("menu at");
     clickCharacter(3, "ctrl");
-    ASSERT_TRUE(waitUntil([&] { return count("menu at") > beforeMenu; })) << log();
-    std::this_thread::sleep_for(kMenuSettle);
+    ASSERT_NO_FATAL_FAILURE(waitForMenu(beforeMenu));
     // Play, Stop, FrameRate: into it, its first item is 10fps.
     keys({"Down", "Down", "Down", "Right", "Return"});
     const int lines = count("paced frames");
     ASSERT_TRUE(waitUntil([&] { return count("paced frames") >= lines + 3; }, 20s)) << log();
     const double after = lastRate();
     EXPECT_LE(after, 11.0) << "before " << before;
-    // A build too slow for more than 10 frames a second shows no change.
-    // How far below 10 a loaded machine falls is not the menu's business:
-    // the frames going on at all is checked by the wait above.
-    if (before > 16.0) {
-        EXPECT_GT(before, after * 1.4);
+    // The rate before is this run's at 60 frames a second, the default. How
+    // far below 10 a loaded machine falls is not the menu's business (the
+    // frames going on at all is checked by the wait above), but a run that
+    // cannot draw clearly more than 10 at 60 cannot show that the item
+    // works: it says so instead of passing.
+    if (before <= 16.0) {
+        GTEST_SKIP() << "this run draws " << before
+                     << " frames a second at 60: too few to see the 10fps item work";
     }
-}
-
-TEST_F(MenusE2eTest, DisplaySizeRebuildsTheWindowAtTheSamePlaceAtTwiceTheSize) {
-    openTrayMenu();
-    // The eighth entry (separators are skipped) is the size submenu; its
-    // items are 0.5, 1, 1.5, 2 ... times the base size.
-    keys({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Right", "Down", "Down",
-          "Down", "Return"});
-    std::optional<WindowGeometry> rebuilt;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const auto found = session->waitForWindow("^Plimbo ぷりんぼ$", 1s);
-            rebuilt = found ? session->geometry(*found) : std::nullopt;
-            return rebuilt && rebuilt->width == 2 * geometry.width;
-        },
-        20s))
-        << log();
-    EXPECT_EQ(rebuilt->height, 2 * geometry.height);
-    EXPECT_EQ(rebuilt->x, geometry.x);
-    EXPECT_EQ(rebuilt->y, geometry.y);
-    EXPECT_TRUE(program->running());
+    EXPECT_GT(before, after * 1.4);
 }
 
 TEST_F(MenusE2eTest, TrayDoubleClickHidesAndShowsTheCharacterAndASingleClickOpensTheMenu) {
@@ -256,9 +255,8 @@ TEST_F(MenusE2eTest, TrayDoubleClickHidesAndShowsTheCharacterAndASingleClickOpen
         SCOPED_TRACE("a single click opens the tray menu");
         ASSERT_TRUE(session->movePointer(icon->first, icon->second));
         ASSERT_TRUE(session->click(1));
-        EXPECT_TRUE(waitUntil([&] { return count("menu at") > menus; }, 5s)) << log();
-        std::this_thread::sleep_for(kMenuSettle);
-        ASSERT_TRUE(session->key("Escape"));
+        waitForMenu(menus);
+        closeMenu();
         EXPECT_TRUE(shown());
     }
     EXPECT_TRUE(program->running());
@@ -300,8 +298,7 @@ TEST_F(MenusE2eTest, ABoxThatOpensWhileAButtonIsHeldTakesTheMouse) {
     if (withTray) {
         SCOPED_TRACE("the tray icon opens its menu afterwards");
         openTrayMenu();
-        ASSERT_TRUE(session->key("Escape"));
-        std::this_thread::sleep_for(kMenuSettle);
+        closeMenu();
     }
     {
         SCOPED_TRACE("a left drag moves the character");

@@ -48,11 +48,6 @@ constexpr int kGreetingSeconds = 3;
 // Loading the character takes a few seconds, far more in a sanitizer build.
 constexpr auto kStartTimeout = 60s;
 const std::string kMainWindowName = "^Plimbo ぷりんぼ$";
-#ifdef PLIMBO_SANITIZED
-constexpr auto kMenuSettle = 1500ms;
-#else
-constexpr auto kMenuSettle = 400ms;
-#endif
 
 struct Point {
     int x = 0;
@@ -308,6 +303,18 @@ class PlimboE2eTest : public ::testing::Test {
         }
         return count;
     }
+    // Until two shots half a second apart show the same picture of the
+    // character (still == true) or a different one (still == false); at
+    // most `timeout`, however slow the machine.
+    bool waitForPicture(bool still, std::chrono::milliseconds timeout = 30s) const {
+        return waitUntil(
+            [&] {
+                const Screenshot first = takeShot();
+                std::this_thread::sleep_for(500ms);
+                return (differences(first, takeShot()) == 0) == still;
+            },
+            timeout);
+    }
     Screenshot takeShot() const {
         std::optional<Screenshot> picture;
         EXPECT_TRUE(waitUntil([&] { return (picture = session->screenshot()).has_value(); }));
@@ -338,7 +345,11 @@ class PlimboE2eTest : public ::testing::Test {
         }
         return session->releaseButton(button);
     }
-    bool keyOverCharacter(const std::string& keysym) const {
+    // The key goes to the window under the pointer, so the pointer goes on
+    // the character as it is drawn now (an older picture may show it
+    // elsewhere, and the key would reach the desktop below).
+    bool keyOverCharacter(const std::string& keysym) {
+        shot = takeShot();
         const auto at = opaquePoint();
         return at && session->movePointer(at->x, at->y) && session->key(keysym);
     }
@@ -426,8 +437,11 @@ TEST_F(PlimboE2eTest, OnTheRightHalfItGreetsShowsTheDesktopPausesPlaysTheHeadAnd
     const std::optional<WindowGeometry> greeting = visibleWindow("^message$");
     {
         SCOPED_TRACE("space stops the animation");
+        // It moves now, so that standing still below is the key's doing.
+        ASSERT_TRUE(waitForPicture(false)) << "the character does not move";
         ASSERT_TRUE(keyOverCharacter("space"));
-        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(waitForPicture(true)) << "the character did not stop";
+        // And it stays stopped.
         const Screenshot first = takeShot();
         std::this_thread::sleep_for(1s);
         const Screenshot second = takeShot();
@@ -464,11 +478,7 @@ TEST_F(PlimboE2eTest, OnTheRightHalfItGreetsShowsTheDesktopPausesPlaysTheHeadAnd
 
         SCOPED_TRACE("space again resumes it");
         ASSERT_TRUE(keyOverCharacter("space"));
-        std::this_thread::sleep_for(300ms);
-        const Screenshot third = takeShot();
-        std::this_thread::sleep_for(1s);
-        const Screenshot fourth = takeShot();
-        EXPECT_GT(differences(third, fourth), 0);
+        EXPECT_TRUE(waitForPicture(false)) << "the character did not move again";
     }
     {
         SCOPED_TRACE("the greeting goes after its display time");
@@ -535,8 +545,18 @@ TEST_F(PlimboE2eTest, OverAnotherWindowItDragsTurnsAndLetsClicksThrough) {
     {
         SCOPED_TRACE("a right drag turns the character and leaves the window in place");
         ASSERT_TRUE(waitForCharacter(5s));
+        ASSERT_TRUE(waitForPicture(false)) << "the character does not move";
         ASSERT_TRUE(keyOverCharacter("space"));
-        std::this_thread::sleep_for(300ms);
+        // Stopped, so that a change of the picture below is the turn's. On
+        // a heavily loaded machine about one run in ten was seen still
+        // moving after the press here (never in the pause test above, which
+        // is where the key's effect is checked): one more press then.
+        bool stopped = waitForPicture(true, 15s);
+        if (!stopped) {
+            ASSERT_TRUE(keyOverCharacter("space"));
+            stopped = waitForPicture(true);
+        }
+        ASSERT_TRUE(stopped) << "the character did not stop";
         const Screenshot before = takeShot();
         shot = before;
         const auto body = bodyBounds(before);
@@ -729,8 +749,11 @@ TEST_F(PlimboE2eTest, ADisplaySizeChangeBuildsTheWindowAgainWhereItWas) {
     ASSERT_TRUE(heldClick({start->x + 100, start->y + 60}, 3, {"shift"}));
     ASSERT_TRUE(waitUntil([&] { return menusOpened() > menusBefore; }))
         << session->logOf("program");
-    // The line comes just before the menu takes the keyboard.
-    std::this_thread::sleep_for(kMenuSettle);
+    // The line comes just before the menu shows; keys before it are lost.
+    const auto menu = lastAnnouncedMenu(session->logOf("program"));
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(session->waitForWindowOfSize(program->pid(), menu->width, menu->height))
+        << "no popup of " << menu->width << "x" << menu->height;
     std::vector<std::string> keys = {"xdotool", "key", "--delay", "60"};
     for (int i = 0; i < downs; ++i) {
         keys.push_back("Down");

@@ -91,9 +91,11 @@ std::optional<Point> interiorPoint(const WindowGeometry& area, Point near, Test 
     return best;
 }
 
-class WindowE2eTest : public ::testing::Test {
+// An X session with the click recorder on its left half and the program's
+// window over it, with or without a compositing manager.
+class WindowSession : public ::testing::Test {
   protected:
-    virtual bool withCompositor() const { return true; }
+    virtual bool withCompositor() const = 0;
 
     void SetUp() override {
         const std::vector<std::string> missing = XSession::missingTools(withCompositor());
@@ -173,7 +175,20 @@ class WindowE2eTest : public ::testing::Test {
     std::string demoLog;
 };
 
-TEST_F(WindowE2eTest, CharacterShowsAndTheDesktopShowsThroughAroundIt) {
+// With a compositing manager.
+class WindowE2eTest : public WindowSession {
+  protected:
+    bool withCompositor() const override { return true; }
+};
+
+// The same window composited (blended by alpha) and without a compositing
+// manager (cut to the character's shape).
+class EitherWindowE2eTest : public WindowSession, public ::testing::WithParamInterface<bool> {
+  protected:
+    bool withCompositor() const override { return GetParam(); }
+};
+
+TEST_P(EitherWindowE2eTest, CharacterShowsAndTheDesktopShowsThroughAroundIt) {
     const auto opaque = opaquePoint();
     ASSERT_TRUE(opaque);
     ASSERT_TRUE(transparentPoint({geometry.x, geometry.y}));
@@ -184,18 +199,24 @@ TEST_F(WindowE2eTest, CharacterShowsAndTheDesktopShowsThroughAroundIt) {
     EXPECT_EQ(geometry.y, kWindowY);
     EXPECT_EQ(geometry.width, kWindowWidth);
     EXPECT_EQ(geometry.height, kWindowHeight);
+    // Blending softens the edge over 4 pixels; a cut leaves about one.
+    const double edge = withCompositor() ? 4.0 : 1.0;
     const double cx = kWindowX + kWindowWidth / 2.0;
     const double cy = kWindowY + kWindowHeight / 2.0;
     int checked = 0;
     for (int y = kWindowY; y < kWindowY + kWindowHeight; ++y) {
         for (int x = kWindowX; x < kWindowX + kWindowWidth; ++x) {
             const double distance = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
-            if (distance > kDemoRadius + 4.0) {
+            if (distance > kDemoRadius + edge) {
                 // Over the plain window and over the root alike.
                 ASSERT_TRUE(isBackground(x, y)) << x << "," << y;
                 ++checked;
-            } else if (distance < kDemoRadius - 4.0) {
-                ASSERT_EQ(shot->at(x, y), kDiscColour) << x << "," << y;
+            } else if (distance < kDemoRadius - edge) {
+                // The colour shows straight, not darkened (inside a cut, the
+                // soft edge's pixels within rounding of the unpremultiplying).
+                ASSERT_LE(channelDistance(shot->at(x, y), kDiscColour),
+                          distance < kDemoRadius - 4.0 ? 0 : 2)
+                    << x << "," << y;
             }
         }
     }
@@ -204,10 +225,10 @@ TEST_F(WindowE2eTest, CharacterShowsAndTheDesktopShowsThroughAroundIt) {
         // Half coverage on the edge blends the disc with what lies below.
         const int x = static_cast<int>(cx);
         const int y = static_cast<int>(cy - kDemoRadius);
-        const Rgb edge = shot->at(x, y);
+        const Rgb blended = shot->at(x, y);
         const Rgb below = background->at(x, y);
-        EXPECT_GT(channelDistance(edge, below), 40);
-        EXPECT_GT(channelDistance(edge, kDiscColour), 40);
+        EXPECT_GT(channelDistance(blended, below), 40);
+        EXPECT_GT(channelDistance(blended, kDiscColour), 40);
     }
 }
 
@@ -240,7 +261,7 @@ TEST_F(WindowE2eTest, LeftDragMovesTheWindowByTheDragDistance) {
     EXPECT_EQ(session->logOf("below").find("click"), std::string::npos);
 }
 
-TEST_F(WindowE2eTest, ClicksOnTransparentPixelsReachTheWindowBelow) {
+TEST_P(EitherWindowE2eTest, ClicksOnTransparentPixelsReachTheWindowBelow) {
     const auto opaque = opaquePoint();
     const auto clear = transparentPoint({geometry.x + 20, geometry.y + 20});
     ASSERT_TRUE(opaque && clear);
@@ -310,45 +331,10 @@ TEST_F(WindowE2eTest, RightClicksPickAndControlRightAsksForTheDeveloperMenu) {
     }));
 }
 
-// Without a compositing manager the window is cut to the character's shape.
-class ShapedWindowE2eTest : public WindowE2eTest {
-  protected:
-    bool withCompositor() const override { return false; }
-};
-
-TEST_F(ShapedWindowE2eTest, CharacterShowsAndTheDesktopShowsThroughAroundIt) {
-    ASSERT_TRUE(opaquePoint());
-    ASSERT_TRUE(transparentPoint({geometry.x, geometry.y}));
-    if (!usingDemo()) {
-        return;
-    }
-    const double cx = kWindowX + kWindowWidth / 2.0;
-    const double cy = kWindowY + kWindowHeight / 2.0;
-    for (int y = kWindowY; y < kWindowY + kWindowHeight; ++y) {
-        for (int x = kWindowX; x < kWindowX + kWindowWidth; ++x) {
-            const double distance = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
-            if (distance > kDemoRadius + 1.0) {
-                ASSERT_TRUE(isBackground(x, y)) << x << "," << y;
-            } else if (distance < kDemoRadius - 1.0) {
-                // Inside the cut the colour shows straight, not darkened (the
-                // soft edge's pixels within rounding of the unpremultiplying).
-                ASSERT_LE(channelDistance(shot->at(x, y), kDiscColour),
-                          distance < kDemoRadius - 4.0 ? 0 : 2)
-                    << x << "," << y;
-            }
-        }
-    }
-}
-
-TEST_F(ShapedWindowE2eTest, ClicksOnTransparentPixelsReachTheWindowBelow) {
-    const auto opaque = opaquePoint();
-    const auto clear = transparentPoint({geometry.x + 20, geometry.y + 20});
-    ASSERT_TRUE(opaque && clear);
-    ASSERT_TRUE(clickAt(*opaque));
-    ASSERT_TRUE(clickAt(*clear));
-    ASSERT_TRUE(waitUntil([&] { return recorderSaw(*clear); })) << session->logOf("below");
-    EXPECT_FALSE(recorderSaw(*opaque));
-}
+INSTANTIATE_TEST_SUITE_P(Window, EitherWindowE2eTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Composited" : "Shaped";
+                         });
 
 }  // namespace
 }  // namespace plimbo::e2e

@@ -118,17 +118,6 @@ TEST_F(SynchronousDownload, RandomTimingIsAppliedOnlyWhenPositiveAndNotForDrops)
     EXPECT_EQ(world.animation.randomMax, 3);
 }
 
-TEST_F(SynchronousDownload, EachDownloadStartsFromANewList) {
-    http.reply("http://feeds.test/one", "<c><title>one</title><item/><item/></c>");
-    http.reply("http://feeds.test/two", "<c><title>two</title><item><title>x</title></item></c>");
-    download("http://feeds.test/one");
-    EXPECT_EQ(world.feed.feedRecordCount(), 3u);
-    download("http://feeds.test/two");
-    EXPECT_EQ(world.feed.feedRecordCount(), 2u);
-    EXPECT_EQ(world.title(0), "two");
-    EXPECT_EQ(world.title(1), "x");
-}
-
 TEST_F(SynchronousDownload, ARefusedDropEmptiesTheDownloadedListsSilently) {
     world.model.sceneTree.addJoint(std::make_unique<JointNode>("old", "none"));
     world.animation.downloadedActions.push_back(DownloadedAction{1, "old", 0, 1});

@@ -127,12 +127,26 @@ TEST_F(DownloaderAgainstLoopback, AnAnimationDocumentBindsJointsAndAddsActions) 
 TEST_F(DownloaderAgainstLoopback, TwoDownloadsInARowEachStartFromANewList) {
     server.route("/one", replyWith("<c><title>one</title><item/><item/><item/></c>"));
     server.route("/two", replyWith("<c><title>two</title><item><title>t</title></item></c>"));
-    download("/one");
-    EXPECT_EQ(world.feed.feedRecordCount(), 4u);
-    download("/two");
-    EXPECT_EQ(world.feed.feedRecordCount(), 2u);
-    EXPECT_EQ(world.title(0), "two");
-    EXPECT_EQ(world.title(1), "t");
+    // On the download thread (start-up, connect now) and on the main thread
+    // (a dropped address) alike.
+    FeedWorld mainThreadWorld{&client};
+    for (const bool onThread : {true, false}) {
+        SCOPED_TRACE(onThread ? "download thread" : "main thread");
+        FeedWorld& target = onThread ? world : mainThreadWorld;
+        const auto fetch = [&](const std::string& path) {
+            if (onThread) {
+                download(path);
+            } else {
+                target.feed.downloadFeed(server.url(path), FeedVariant::kStandard, target.targets);
+            }
+        };
+        fetch("/one");
+        EXPECT_EQ(target.feed.feedRecordCount(), 4u);
+        fetch("/two");
+        EXPECT_EQ(target.feed.feedRecordCount(), 2u);
+        EXPECT_EQ(target.title(0), "two");
+        EXPECT_EQ(target.title(1), "t");
+    }
 }
 
 TEST_F(DownloaderAgainstLoopback, TransportFailuresShowTheWrongAddressMessage) {
@@ -262,6 +276,36 @@ TEST_F(DownloaderQueue, TheFeedListChangesOnlyInsidePoll) {
     EXPECT_EQ(world.title(0), "old");
     EXPECT_TRUE(downloader.poll());
     EXPECT_EQ(world.title(0), "new");
+}
+
+TEST_F(DownloaderQueue, AModelChangedDuringTheDownloadIsBoundAfresh) {
+    // The joint curves are baked on the download thread for the joints the
+    // model had when the download started (hip, arm). A file drop loads
+    // another model meanwhile (arm, hip: the same names, other places):
+    // the curves go to the new model's hip, not to the joint at hip's old
+    // place.
+    http.reply(url("doc"),
+               "<plimbo><animation-data start=\"0\" end=\"20\"/>"
+               "<joint name=\"hip\"><translatex num=\"2\">0 1 20 3</translatex></joint>"
+               "</plimbo>");
+    http.setGate(false);
+    ASSERT_EQ(downloader.request(url("doc"), FeedVariant::kStandard),
+              FeedDownloader::RequestState::kStarted);
+    http.waitForRequests(1);
+    world.model.joints.clear();
+    for (const char* name : {"arm", "hip"}) {
+        auto joint = std::make_unique<JOINT>(name);
+        joint->translateX = std::make_unique<ANIM>(1);
+        joint->translateX->keyValues[0] = 50.0;
+        world.model.addJoint(std::move(joint));
+    }
+    http.setGate(true);
+    framesUntilApplied(downloader);
+    const JOINT& arm = *world.model.jointAt(0);
+    const JOINT& hip = *world.model.jointAt(1);
+    ASSERT_EQ(hip.name, "hip");
+    EXPECT_EQ(hip.translateX->evaluate(20), 3.0);
+    EXPECT_EQ(arm.translateX->evaluate(20), 50.0);
 }
 
 // Asks for another download while its box is up, as a drop during the box

@@ -7,6 +7,9 @@
 
 #include <array>
 #include <cmath>
+#include <filesystem>
+#include <optional>
+#include <string>
 
 #include "RenderFixture.h"
 #include "SceneBuilder.h"
@@ -384,25 +387,53 @@ TEST_F(GoldenScene, TheGoldenComparisonCatchesAMissingLightALostTextureAndAWrong
     if (test::updatingGoldens()) {
         GTEST_SKIP() << "the goldens are being rewritten";
     }
+    // The mismatches below are the point of the test: they leave no
+    // actual image behind.
+    const std::string actualImage = test::actualImagePath("character-1x");
+    std::filesystem::remove(actualImage);
     build();
     ASSERT_TRUE(makeContext(96, 128, 1));
     ASSERT_TRUE(test::matchesGolden("character-1x", render()));
 
     scene.model.lights.pop_back();
-    EXPECT_FALSE(test::matchesGolden("character-1x", render())) << "missing light";
+    EXPECT_FALSE(test::comparesWithGolden("character-1x", render())) << "missing light";
     addLight(scene.model, LIGHT::kPoint, {0.3f, 0.2f, 0.2f, 0.0f}, 30.0, -40.0);
     ASSERT_TRUE(test::matchesGolden("character-1x", render()));
 
     releaseTextures(scene.textureNames);
-    EXPECT_FALSE(test::matchesGolden("character-1x", render())) << "lost texture";
+    EXPECT_FALSE(test::comparesWithGolden("character-1x", render())) << "lost texture";
     loadTextures(scene.model, scene.textureNames);
     ASSERT_TRUE(test::matchesGolden("character-1x", render()));
 
     scene.rotY += 2.0f;
-    EXPECT_FALSE(test::matchesGolden("character-1x", render())) << "model turned by 2 degrees";
+    EXPECT_FALSE(test::comparesWithGolden("character-1x", render())) << "model turned by 2 degrees";
     scene.rotY -= 2.0f;
     scene.model.joints[1]->rotateZ = curve({{1.0, 0.0}, {10.0, 40.0}});
-    EXPECT_FALSE(test::matchesGolden("character-1x", render())) << "joint 5 degrees off";
+    EXPECT_FALSE(test::comparesWithGolden("character-1x", render())) << "joint 5 degrees off";
+    EXPECT_FALSE(std::filesystem::exists(actualImage));
+}
+
+TEST_F(GoldenScene, TheActualImageIsWrittenOnlyWhenTheComparisonFails) {
+    if (test::updatingGoldens()) {
+        GTEST_SKIP() << "the goldens are being rewritten";
+    }
+    const std::string actualImage = test::actualImagePath("character-1x");
+    std::filesystem::remove(actualImage);
+    build();
+    ASSERT_TRUE(makeContext(96, 128, 1));
+    EXPECT_TRUE(test::matchesGolden("character-1x", render()));
+    EXPECT_FALSE(std::filesystem::exists(actualImage)) << "written beside a passing comparison";
+
+    scene.rotY += 2.0f;
+    const test::Image turned = render();
+    const ::testing::AssertionResult mismatch = test::matchesGolden("character-1x", turned);
+    EXPECT_FALSE(mismatch);
+    EXPECT_NE(std::string(mismatch.message()).find(actualImage), std::string::npos)
+        << mismatch.message();
+    const std::optional<test::Image> written = test::readPngFile(actualImage);
+    ASSERT_TRUE(written.has_value()) << "no actual image after a failed comparison";
+    EXPECT_EQ(test::compareImages(*written, turned, 0).pixelsOver, 0);
+    std::filesystem::remove(actualImage);
 }
 
 }  // namespace

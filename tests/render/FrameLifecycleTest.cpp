@@ -9,6 +9,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "RenderFixture.h"
@@ -298,17 +299,30 @@ class HeadTracking : public FrameLifecycle {
 TEST_F(HeadTracking, AHeadInFrontGivesTheOffAxisFrustumAndIsPolledOncePerFrame) {
     render();
     EXPECT_EQ(tracker.polls, 1);
-    const float a = 0.75f;
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glFrustum((-a / 2 - 0.1f) * 0.5f / 2.0f, (a / 2 - 0.1f) * 0.5f / 2.0f,
-              (-0.5f - 0.05f) * 0.5f / 2.0f, (0.5f - 0.05f) * 0.5f / 2.0f, 0.5, 600.0);
-    const auto expected = currentMatrix(GL_PROJECTION_MATRIX);
-    glPopMatrix();
-    const auto actual = currentMatrix(GL_PROJECTION_MATRIX);
-    for (std::size_t i = 0; i < 16; ++i) {
-        EXPECT_NEAR(actual[i], expected[i], 1e-6) << "element " << i;
+    // Seen from the head at (0.1, 0.05, 2), the window (0.75 x 1, centred)
+    // must fill the picture exactly: each of its corners, taken relative to
+    // the head, lands on the matching corner of the normalised picture.
+    const auto projection = currentMatrix(GL_PROJECTION_MATRIX);
+    for (const double cornerX : {-0.375, 0.375}) {
+        for (const double cornerY : {-0.5, 0.5}) {
+            const double eye[4] = {cornerX - 0.1, cornerY - 0.05, -2.0, 1.0};
+            double clip[4] = {};
+            for (std::size_t row = 0; row < 4; ++row) {
+                for (std::size_t column = 0; column < 4; ++column) {
+                    clip[row] += projection[column * 4 + row] * eye[column];
+                }
+            }
+            SCOPED_TRACE(::testing::Message() << "corner " << cornerX << ", " << cornerY);
+            ASSERT_GT(clip[3], 0.0);
+            EXPECT_NEAR(clip[0] / clip[3], cornerX < 0 ? -1.0 : 1.0, 1e-5);
+            EXPECT_NEAR(clip[1] / clip[3], cornerY < 0 ? -1.0 : 1.0, 1e-5);
+        }
+    }
+    // The near and far planes, 0.5 and 600, map to depths -1 and 1.
+    for (const auto& [distance, depth] : {std::pair{0.5, -1.0}, std::pair{600.0, 1.0}}) {
+        const double clipZ = projection[10] * -distance + projection[14];
+        const double clipW = projection[11] * -distance + projection[15];
+        EXPECT_NEAR(clipZ / clipW, depth, 1e-5) << "distance " << distance;
     }
     // Scaled to 1/75, the body (100 units) fills about two thirds of the
     // picture height seen from 2 picture heights: its middle is drawn.

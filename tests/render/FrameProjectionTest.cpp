@@ -128,18 +128,48 @@ TEST_F(Projection, ACameraFarOutsideTheFramesRangeSaturatesInsteadOfOverflowing)
 }
 
 TEST_F(Projection, AHeadInFrontOfTheScreenGetsAnOffAxisFrustum) {
+    // The window is a screen one picture height tall, centred on the axis;
+    // the frustum's near rectangle (at 0.5) is the window as seen from the
+    // head, scaled by 0.5 / head distance. Worked out by hand: a 240 x 320
+    // window is 0.75 wide, so its edges are at x = +-0.375, y = +-0.5.
     addCamera(300.0);
-    scene.gl.width = 240;
-    scene.gl.height = 320;
-    const FrameProjection projection = choose({.tracking = true, .x = 0.1f, .y = -0.2f, .z = 2.0f});
-    ASSERT_EQ(projection.kind, Kind::kHead);
-    const float a = 240.0f / 320.0f;
-    EXPECT_FLOAT_EQ(projection.left, (-a / 2 - 0.1f) * 0.5f / 2.0f);
-    EXPECT_FLOAT_EQ(projection.right, (a / 2 - 0.1f) * 0.5f / 2.0f);
-    EXPECT_FLOAT_EQ(projection.bottom, (-0.5f + 0.2f) * 0.5f / 2.0f);
-    EXPECT_FLOAT_EQ(projection.top, (0.5f + 0.2f) * 0.5f / 2.0f);
-    EXPECT_EQ(projection.nearPlane, 0.5);
-    EXPECT_EQ(projection.farPlane, 600.0);
+    struct Case {
+        std::int32_t width;
+        std::int32_t height;
+        HeadPosition head;
+        float left, right, bottom, top;
+    };
+    const Case cases[] = {
+        // Straight in front at 1: the near rectangle is half the window.
+        {320, 320, {.tracking = true, .z = 1.0f}, -0.25f, 0.25f, -0.25f, 0.25f},
+        // Twice as far: a quarter.
+        {320, 320, {.tracking = true, .z = 2.0f}, -0.125f, 0.125f, -0.125f, 0.125f},
+        // Right of and below the middle at 2: the window lies more to the
+        // left and above. Left (-0.375 - 0.1) / 4, top (0.5 + 0.2) / 4.
+        {240,
+         320,
+         {.tracking = true, .x = 0.1f, .y = -0.2f, .z = 2.0f},
+         -0.11875f,
+         0.06875f,
+         -0.075f,
+         0.175f},
+        // A wide window with the head at its right edge, at 0.5.
+        {640, 320, {.tracking = true, .x = 1.0f, .y = 0.0f, .z = 0.5f}, -2.0f, 0.0f, -0.5f, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height << ", head at "
+                                          << c.head.x << ", " << c.head.y << ", " << c.head.z);
+        scene.gl.width = c.width;
+        scene.gl.height = c.height;
+        const FrameProjection projection = choose(c.head);
+        ASSERT_EQ(projection.kind, Kind::kHead);
+        EXPECT_NEAR(projection.left, c.left, 1e-6);
+        EXPECT_NEAR(projection.right, c.right, 1e-6);
+        EXPECT_NEAR(projection.bottom, c.bottom, 1e-6);
+        EXPECT_NEAR(projection.top, c.top, 1e-6);
+        EXPECT_EQ(projection.nearPlane, 0.5);
+        EXPECT_EQ(projection.farPlane, 600.0);
+    }
 }
 
 TEST_F(Projection, WithoutAHeadInFrontTheCameraOrDefaultIsUsed) {

@@ -82,10 +82,32 @@ ImageDifference compareImages(const Image& actual, const Image& expected, int ch
     return difference;
 }
 
+::testing::AssertionResult comparesWithGolden(const std::string& name, const Image& actual,
+                                              GoldenTolerance tolerance) {
+    const std::string path = goldenPath(name);
+    const std::optional<Image> expected = readPngFile(path);
+    if (!expected) {
+        return ::testing::AssertionFailure()
+               << "no golden " << path << " (run with PLIMBO_UPDATE_GOLDENS=1 to make it)";
+    }
+    const ImageDifference difference = compareImages(actual, *expected, tolerance.channelTolerance);
+    if (!difference.sameSize) {
+        return ::testing::AssertionFailure()
+               << name << ": " << actual.width << " x " << actual.height << " against the golden's "
+               << expected->width << " x " << expected->height;
+    }
+    if (difference.pixelsOver > tolerance.maxPixelsOver) {
+        return ::testing::AssertionFailure()
+               << name << ": " << difference.pixelsOver << " pixels differ by more than "
+               << tolerance.channelTolerance << " (largest " << difference.largest << ")";
+    }
+    return ::testing::AssertionSuccess();
+}
+
 ::testing::AssertionResult matchesGolden(const std::string& name, const Image& actual,
                                          GoldenTolerance tolerance) {
-    const std::string path = goldenPath(name);
     if (updatingGoldens()) {
+        const std::string path = goldenPath(name);
         const PngWriteResult written = writePng(path, actual.width, actual.height, actual.rgba);
         if (!written.ok) {
             return ::testing::AssertionFailure()
@@ -93,26 +115,19 @@ ImageDifference compareImages(const Image& actual, const Image& expected, int ch
         }
         return ::testing::AssertionSuccess() << "rewrote " << path;
     }
-    const std::optional<Image> expected = readPngFile(path);
-    if (!expected) {
-        return ::testing::AssertionFailure()
-               << "no golden " << path << " (run with PLIMBO_UPDATE_GOLDENS=1 to make it)";
+    ::testing::AssertionResult result = comparesWithGolden(name, actual, tolerance);
+    if (!result) {
+        const std::string actualPath = actualImagePath(name);
+        const PngWriteResult written =
+            writePng(actualPath, actual.width, actual.height, actual.rgba);
+        result << (written.ok ? "; output written to " + actualPath
+                              : "; cannot write " + actualPath + ": " + written.message);
     }
-    const ImageDifference difference = compareImages(actual, *expected, tolerance.channelTolerance);
-    if (difference.sameSize && difference.pixelsOver <= tolerance.maxPixelsOver) {
-        return ::testing::AssertionSuccess();
-    }
-    const std::string actualPath = name + ".actual.png";
-    writePng(actualPath, actual.width, actual.height, actual.rgba);
-    if (!difference.sameSize) {
-        return ::testing::AssertionFailure()
-               << name << ": " << actual.width << " x " << actual.height << " against the golden's "
-               << expected->width << " x " << expected->height;
-    }
-    return ::testing::AssertionFailure()
-           << name << ": " << difference.pixelsOver << " pixels differ by more than "
-           << tolerance.channelTolerance << " (largest " << difference.largest
-           << "); output written to " << actualPath;
+    return result;
+}
+
+std::string actualImagePath(const std::string& name) {
+    return name + ".actual.png";
 }
 
 }  // namespace plimbo::test

@@ -49,13 +49,17 @@ ImageDifference compareImages(const Image& actual, const Image& expected, int ch
 bool updatingGoldens();
 
 // Golden comparison: at most `maxPixelsOver` pixels may differ by more than
-// `channelTolerance` in a channel. On a mismatch the actual image is written
-// next to the test binary as <name>.actual.png.
+// `channelTolerance` in a channel. On a mismatch, and only then, the actual
+// image is written next to the test binary as actualImagePath(name).
 struct GoldenTolerance {
     int channelTolerance = 4;
     std::int64_t maxPixelsOver = 8;
 };
 ::testing::AssertionResult matchesGolden(const std::string& name, const Image& actual,
                                          GoldenTolerance tolerance = {});
+// The same comparison writing nothing: for images that are meant to differ.
+::testing::AssertionResult comparesWithGolden(const std::string& name, const Image& actual,
+                                              GoldenTolerance tolerance = {});
+std::string actualImagePath(const std::string& name);
 
 }  // namespace plimbo::test

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -116,12 +117,28 @@ TEST(SnapshotMode, IsTheLargestModeNotAboveTheRequest) {
 TEST_F(Snapshot, DrawsWithTheChosenSampleCount) {
     std::vector<AntialiasMode> modes;
     ASSERT_TRUE(findPixelFormats(modes));
-    SceneState scene;
-    SnapshotOptions request = options(5);
-    request.samples = 4;
-    const SnapshotResult result = takeSnapshot(request, scene, loadCharacter);
-    ASSERT_TRUE(result.ok) << result.message;
-    EXPECT_EQ(result.samples, chooseSnapshotMode(modes, 4).samples);
+    if (std::none_of(modes.begin(), modes.end(),
+                     [](const AntialiasMode& mode) { return mode.samples == 4; })) {
+        GTEST_SKIP() << "the driver offers no 4-sample mode";
+    }
+    // The samples reported are those of the framebuffer the frame was drawn
+    // in, and the slanted arm's edges show them: blended with 4 samples,
+    // stepped with 1.
+    SnapshotOptions plain = options(20, "plain.png");
+    SnapshotOptions smooth = options(20, "smooth.png");
+    smooth.samples = 4;
+    SceneState plainScene;
+    const SnapshotResult plainResult = takeSnapshot(plain, plainScene, loadCharacter);
+    ASSERT_TRUE(plainResult.ok) << plainResult.message;
+    EXPECT_EQ(plainResult.samples, 1);
+    SceneState smoothScene;
+    const SnapshotResult smoothResult = takeSnapshot(smooth, smoothScene, loadCharacter);
+    ASSERT_TRUE(smoothResult.ok) << smoothResult.message;
+    EXPECT_EQ(smoothResult.samples, 4);
+    const auto stepped = test::readPngFile(plain.outputPath);
+    const auto blended = test::readPngFile(smooth.outputPath);
+    ASSERT_TRUE(stepped && blended);
+    EXPECT_GT(test::compareImages(*blended, *stepped, 8).pixelsOver, 20);
 }
 
 TEST_F(Snapshot, FailuresAreReportedAndWriteNothing) {

@@ -64,9 +64,14 @@ TEST(CurveEvaluate, KeysSharingATimeGiveTheLaterKeyInsteadOfNaN) {
 TEST(CurveEvaluate, CorruptKeyTimesGiveNumbersNotUndefinedBehaviour) {
     const ANIM curve =
         curveOf({{std::numeric_limits<double>::quiet_NaN(), 1}, {1e300, 2}, {-1e300, 3}});
+    // Whatever the times, a value comes from the keys' values: a finite
+    // number between the smallest and the largest of them.
     for (std::int32_t frame : {std::numeric_limits<std::int32_t>::min(), -1, 0, 1,
                                std::numeric_limits<std::int32_t>::max()}) {
-        curve.evaluate(frame);
+        const double value = curve.evaluate(frame);
+        EXPECT_TRUE(std::isfinite(value)) << "frame " << frame << " gave " << value;
+        EXPECT_GE(value, 1.0) << "frame " << frame;
+        EXPECT_LE(value, 3.0) << "frame " << frame;
     }
     // Lists of unequal length (built by hand) are read only as far as both go.
     ANIM ragged;

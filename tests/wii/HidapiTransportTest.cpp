@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <set>
 #include <string>
 
 namespace plimbo::platform {
@@ -72,13 +74,30 @@ TEST(HidapiWiimoteTransport, OpeningSomethingElseFailsCleanly) {
     EXPECT_NE(error.status, HidStatus::Ok);
 }
 
+// The kernel's own list of hidraw nodes, as sysfs shows it: device paths
+// under /dev. Empty on a machine (or container) without any.
+std::set<std::string> hidrawNodesOfTheKernel() {
+    std::set<std::string> nodes;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/sys/class/hidraw", error)) {
+        nodes.insert("/dev/" + entry.path().filename().string());
+    }
+    return nodes;
+}
+
 TEST(HidapiWiimoteTransport, ListsDevicesWithPaths) {
+    // The listing is the kernel's, node for node: nothing made up, nothing
+    // left out. Without a HID device here (as in CI) that means an empty
+    // list; with one, its /dev/hidrawN path.
     HidapiWiimoteTransport transport;
     const auto devices = transport.enumerate();
     ASSERT_TRUE(devices.has_value());
+    std::set<std::string> listed;
     for (const HidDeviceInfo& device : *devices) {
         EXPECT_FALSE(device.path.empty());
+        listed.insert(device.path);
     }
+    EXPECT_EQ(listed, hidrawNodesOfTheKernel());
 }
 
 TEST(HidapiWiimoteTransport, TheAccessHintIsOneLineWithTheRule) {

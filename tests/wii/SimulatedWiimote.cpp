@@ -70,6 +70,7 @@ void SimulatedWiimote::closed() {
 platform::HidResult SimulatedWiimote::read(std::span<std::uint8_t> buffer,
                                            std::uint32_t timeoutMs) {
     std::unique_lock lock(mutex_);
+    ++readsStarted_;
     const auto wait =
         std::min<std::chrono::milliseconds>(std::chrono::milliseconds(timeoutMs), kMaxRealReadWait);
     changed_.wait_for(lock, wait, [&] { return broken_ || !input_.empty(); });
@@ -204,6 +205,11 @@ std::vector<std::string> SimulatedWiimote::openedPaths() const {
 int SimulatedWiimote::openConnections() const {
     std::lock_guard lock(mutex_);
     return openConnections_;
+}
+
+std::size_t SimulatedWiimote::readsStarted() const {
+    std::lock_guard lock(mutex_);
+    return readsStarted_;
 }
 
 std::uint8_t SimulatedWiimote::leds() const {

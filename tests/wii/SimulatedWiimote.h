@@ -72,6 +72,9 @@ class SimulatedWiimote final : public platform::WiimoteTransport {
     std::vector<std::string> openedPaths() const;
     int openConnections() const;
     std::uint8_t leds() const;
+    // Reads the driver has started so far: once two more have started, it
+    // has been round its read loop at least once in between.
+    std::size_t readsStarted() const;
 
     // ---- the transport ----
     std::optional<std::vector<platform::HidDeviceInfo>> enumerate() override;
@@ -97,6 +100,7 @@ class SimulatedWiimote final : public platform::WiimoteTransport {
     bool extensionPlugged_ = false;
     int openConnections_ = 0;
     std::uint8_t leds_ = 0;
+    std::size_t readsStarted_ = 0;
 };
 
 }  // namespace plimbo::testing

@@ -200,7 +200,10 @@ TEST_F(WiimoteDeviceTest, AsksForTheStatusEverySecond) {
     ASSERT_TRUE(device().connectFirst());
     const std::size_t initial = remote.sentCount(0x15);
     timer.advance(WiimoteDevice::kStatusIntervalMs - 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    // A millisecond early: the read loop goes round (two more reads start,
+    // so one has ended and its turn checked the time) and asks for nothing.
+    const std::size_t reads = remote.readsStarted();
+    ASSERT_TRUE(eventually([&] { return remote.readsStarted() >= reads + 2; }));
     EXPECT_EQ(remote.sentCount(0x15), initial);
     timer.advance(1);
     EXPECT_TRUE(eventually([&] { return remote.sentCount(0x15) == initial + 1; }));

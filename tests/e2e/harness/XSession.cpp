@@ -83,9 +83,12 @@ std::unique_ptr<XSession> XSession::start(const XSessionOptions& options, std::s
     }
     const std::string screen =
         std::to_string(options.width) + "x" + std::to_string(options.height) + "x24";
+    // No key repeat (-r): on a loaded machine the tool that sends a key may
+    // be held up between press and release for longer than the repeat
+    // delay, and a repeated space or Escape undoes what the test pressed.
     session->server_ = std::make_unique<ChildProcess>(
         ChildOptions{{"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp",
-                      "-noreset", "+extension", "Composite"},
+                      "-noreset", "-r", "+extension", "Composite"},
                      {},
                      session->directory_ + "/Xvfb.log",
                      "",
@@ -180,6 +183,34 @@ std::optional<std::uint32_t> XSession::waitForWindow(const std::string& nameRege
         },
         timeout);
     return found;
+}
+
+bool XSession::waitForWindowOfSize(pid_t pid, int width, int height,
+                                   std::chrono::milliseconds timeout) const {
+    return waitUntil(
+        [&] {
+            const CommandResult found =
+                tool({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)});
+            std::istringstream ids(found.output);
+            for (unsigned long id = 0; ids >> id;) {
+                const auto where = geometry(static_cast<std::uint32_t>(id));
+                if (where && where->width == width && where->height == height) {
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeout);
+}
+
+std::optional<WindowGeometry> lastAnnouncedMenu(const std::string& log) {
+    const std::size_t at = log.rfind("menu at ");
+    WindowGeometry menu;
+    if (at == std::string::npos || std::sscanf(log.c_str() + at, "menu at %d,%d size %dx%d",
+                                               &menu.x, &menu.y, &menu.width, &menu.height) != 4) {
+        return std::nullopt;
+    }
+    return menu;
 }
 
 std::optional<WindowGeometry> XSession::geometry(std::uint32_t window) const {

@@ -73,6 +73,10 @@ class XSession {
     std::optional<std::uint32_t> waitForWindow(const std::string& nameRegex,
                                                std::chrono::milliseconds timeout = 10s) const;
     std::optional<WindowGeometry> geometry(std::uint32_t window) const;
+    // Polls until a visible window of process `pid` has this size: a popup
+    // menu, whose place the toolkit may still move, is known by its size.
+    bool waitForWindowOfSize(pid_t pid, int width, int height,
+                             std::chrono::milliseconds timeout = 20s) const;
     // xprop's line for one property of a window ("" when unset).
     std::string property(std::uint32_t window, const std::string& name) const;
     // The rectangles of the window's input shape, relative to the window
@@ -98,6 +102,11 @@ class XSession {
     std::unique_ptr<ChildProcess> compositor_;
     std::list<ChildProcess> programs_;
 };
+
+// The place and size of the last menu the program announced in its debug
+// output (PLIMBO_DEBUG=1: "menu at x,y size wxh", written just before the
+// menu shows); nothing before the first.
+std::optional<WindowGeometry> lastAnnouncedMenu(const std::string& log);
 
 // Polls `condition` every 20 ms until it holds or `timeout` passed.
 template <typename Condition>

@@ -10,7 +10,13 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -195,8 +201,20 @@ TEST(QtBalloonFontTest, JapaneseGothicAtTheScreensPointSizes) {
                            : 96.0;
     const QFont body = platform::qt::balloonFont(BalloonFont::Body);
     const QFont title = platform::qt::balloonFont(BalloonFont::Title);
-    EXPECT_EQ(body.pixelSize(), std::lround(9 * dpi / 72));
-    EXPECT_EQ(title.pixelSize(), std::lround(11 * dpi / 72));
+    // 9 and 11 points, worked out for the screens one meets: a point is a
+    // 72nd of an inch, and a pixel size is rounded to the nearest.
+    struct Sizes {
+        double dpi;
+        int body;
+        int title;
+    };
+    const Sizes table[] = {{72, 9, 11}, {96, 12, 15}, {120, 15, 18}, {144, 18, 22}, {192, 24, 29}};
+    const auto row = std::find_if(std::begin(table), std::end(table),
+                                  [dpi](const Sizes& sizes) { return sizes.dpi == dpi; });
+    ASSERT_NE(row, std::end(table)) << "no sizes worked out for " << dpi << " dpi";
+    std::printf("balloon fonts for a screen of %g dpi\n", dpi);
+    EXPECT_EQ(body.pixelSize(), row->body) << dpi << " dpi";
+    EXPECT_EQ(title.pixelSize(), row->title) << dpi << " dpi";
     EXPECT_EQ(body.weight(), QFont::Normal);
     EXPECT_EQ(title.weight(), QFont::Bold);
     if (QFontDatabase::families().contains(QStringLiteral("IPAGothic"))) {
@@ -212,6 +230,37 @@ TEST(QtBalloonFontTest, JapaneseGothicAtTheScreensPointSizes) {
     EXPECT_GT(one.width, 0);
     EXPECT_EQ(two.width, 2 * one.width);  // full-width glyphs of a fixed-pitch face
     EXPECT_GT(metrics.measure(BalloonFont::Title, "Ab").height, empty.height);
+}
+
+// The sizes above on screens of other densities: this test program run
+// again on an offscreen screen configured with that many dots per inch (and
+// Qt's own scaling off, as the program runs, so the screen reports them).
+TEST(QtBalloonFontTest, TheSizesFollowTheScreensDotsPerInch) {
+    for (const int dpi : {72, 144}) {
+        SCOPED_TRACE(dpi);
+        const std::string config = ::testing::TempDir() + "plimbo-offscreen-" +
+                                   std::to_string(dpi) + "dpi-" + std::to_string(::getpid()) +
+                                   ".json";
+        std::ofstream(config) << "{\"screens\": [{\"name\": \"dense\", \"x\": 0, \"y\": 0, "
+                                 "\"width\": 1024, \"height\": 768, \"logicalDpi\": "
+                              << dpi << ", \"logicalBaseDpi\": 96, \"dpr\": 1}]}";
+        const std::string command =
+            "QT_ENABLE_HIGHDPI_SCALING=0 QT_QPA_PLATFORM=offscreen:configfile=" + config +
+            " /proc/" + std::to_string(::getpid()) +
+            "/exe --gtest_filter=QtBalloonFontTest.JapaneseGothicAtTheScreensPointSizes 2>&1";
+        FILE* pipe = ::popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string output;
+        char chunk[512];
+        while (std::fgets(chunk, sizeof chunk, pipe) != nullptr) {
+            output += chunk;
+        }
+        const int status = ::pclose(pipe);
+        std::remove(config.c_str());
+        EXPECT_EQ(status, 0) << output;
+        EXPECT_NE(output.find("for a screen of " + std::to_string(dpi) + " dpi"), std::string::npos)
+            << output;
+    }
 }
 
 class UrlCatcher final : public QObject {

@@ -10,10 +10,12 @@
 
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -37,14 +39,29 @@ class Recorder final : public MailCountListener {
     bool onMainThread = true;
 };
 
-// Sends raw bytes and returns the answer.
-std::string talkTo(const std::string& path, const std::string& bytes) {
+// However loaded the machine, no answer takes this long: a wait that
+// reaches it is a failure, never a hang.
+constexpr int kPatienceSeconds = 30;
+
+// A connected socket whose reads give up after kPatienceSeconds.
+int connectPatiently(const std::string& path) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const timeval patience{kPatienceSeconds, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path.data(), path.size());
     if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Sends raw bytes and returns the answer.
+std::string talkTo(const std::string& path, const std::string& bytes) {
+    const int fd = connectPatiently(path);
+    if (fd < 0) {
         return "no connection";
     }
     ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
@@ -54,6 +71,9 @@ std::string talkTo(const std::string& path, const std::string& bytes) {
     ssize_t n = 0;
     while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0) {
         answer.append(buffer, static_cast<std::size_t>(n));
+    }
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        answer += "(no end)";  // a reset after a refused long line is an end
     }
     ::close(fd);
     return answer;
@@ -69,12 +89,13 @@ class UnixMailSocketTest : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(folder); }
 
-    // Runs the event loop until `done` holds (at most five seconds).
+    // Runs the event loop until `done` holds (at most kPatienceSeconds and
+    // a little: longer than any wait of the other end).
     template <typename Done>
     bool spin(Done done) {
         QElapsedTimer timer;
         timer.start();
-        while (!done() && timer.elapsed() < 5000) {
+        while (!done() && timer.elapsed() < (kPatienceSeconds + 5) * 1000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         }
         return done();
@@ -121,15 +142,16 @@ TEST_F(UnixMailSocketTest, BadLinesAreRefusedAndSilentPeersDropped) {
         for (const std::string& bytes : lines) {
             result.push_back(talkTo(path, bytes));
         }
-        // A peer that sends nothing and keeps the connection open is let go.
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::memcpy(address.sun_path, path.data(), path.size());
-        ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        // A peer that sends nothing and keeps the connection open is let go
+        // (after the socket's own timeout; a read that outlasts our patience
+        // says it never was).
+        const int fd = connectPatiently(path);
         char byte = 0;
-        result.push_back(::recv(fd, &byte, 1, 0) == 0 ? "dropped" : "answered");
-        ::close(fd);
+        const ssize_t got = fd < 0 ? -2 : ::recv(fd, &byte, 1, 0);
+        result.push_back(got == 0 ? "dropped" : got < 0 ? "kept" : "answered");
+        if (fd >= 0) {
+            ::close(fd);
+        }
         result.push_back(talkTo(path, "7\n"));
         return result;
     });

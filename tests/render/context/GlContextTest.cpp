@@ -58,10 +58,29 @@ int partiallyCovered(const Frame& frame) {
 }
 
 TEST(GlContextEnvironment, TestsRunWithoutAnyDisplay) {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-        const char* value = std::getenv(name);
-        EXPECT_TRUE(value == nullptr || *value == '\0') << name << "=" << value;
-    }
+    // The off-screen context asks no window system: with both display
+    // variables naming servers that do not exist, the modes are still found
+    // and a context is still made. A fresh process, so that no display opened
+    // earlier in this one is reused.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::setenv("DISPLAY", ":4242", 1);
+            ::setenv("WAYLAND_DISPLAY", "plimbo-no-such-wayland", 1);
+            std::vector<AntialiasMode> modes;
+            if (!findPixelFormats(modes) || modes.empty()) {
+                std::fprintf(stderr, "no modes\n");
+                std::_Exit(1);
+            }
+            GlContext context;
+            if (!context.create(16, 16, modes.front().pixelFormat)) {
+                std::fprintf(stderr, "no context\n");
+                std::_Exit(2);
+            }
+            std::fprintf(stderr, "made\n");
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "made");
 }
 
 // The drawing the renderer does, in the 1-sample and the 4-sample mode.
