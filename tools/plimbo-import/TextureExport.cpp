@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <csetjmp>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -120,11 +121,126 @@ std::optional<Pixels> decodeWithQt(const aiScene& scene, const std::string& path
     return pixels;
 }
 
+// The TGA header for a 32-bit image with eight alpha bits, rows from the
+// bottom up, followed by room for its pixels.
+std::string tgaCanvas(int width, int height) {
+    std::string tga(18 + static_cast<std::size_t>(width) * height * 4, '\0');
+    tga[2] = 2;  // uncompressed true colour
+    tga[12] = static_cast<char>(width & 0xFF);
+    tga[13] = static_cast<char>(width >> 8);
+    tga[14] = static_cast<char>(height & 0xFF);
+    tga[15] = static_cast<char>(height >> 8);
+    tga[16] = 32;
+    tga[17] = 8;
+    return tga;
+}
+
+// The alpha the material uses, in place over BGRA pixels.
+void applyAlpha(char* pixels, std::size_t count, AlphaUse alpha, int threshold) {
+    unsigned char* a = reinterpret_cast<unsigned char*>(pixels) + 3;
+    if (alpha == AlphaUse::Opaque) {
+        for (std::size_t i = 0; i < count; ++i, a += 4) {
+            *a = 255;
+        }
+    } else if (alpha == AlphaUse::Cutout) {
+        for (std::size_t i = 0; i < count; ++i, a += 4) {
+            *a = *a >= threshold ? 255 : 0;
+        }
+    }
+}
+
+struct PngSource {
+    const std::string* bytes;
+    std::size_t at = 0;
+};
+
+void readPngBytes(png_structp png, png_bytep into, png_size_t count) {
+    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (count > source->bytes->size() - source->at) {
+        png_error(png, "truncated");
+    }
+    std::copy_n(source->bytes->data() + source->at, count, into);
+    source->at += count;
+}
+
+void pngFailed(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+void pngWarned(png_structp, png_const_charp) {}
+
+// The usual texture, an 8-bit RGB or RGBA PNG without gamma of its own,
+// decoded by libpng straight into the TGA's bottom-up BGRA rows: no
+// intermediate image, no conversions libpng's general reader would make.
+// Nothing for every other PNG (the general reader takes those) and for one
+// that turns out broken.
+std::optional<std::string> tgaFromPlainPng(const std::string& bytes, AlphaUse alpha,
+                                           int threshold) {
+    if (bytes.size() < 8 ||
+        png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) != 0) {
+        return std::nullopt;
+    }
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFailed, pngWarned);
+    if (png == nullptr) {
+        return std::nullopt;
+    }
+    png_infop info = png_create_info_struct(png);
+    PngSource source{&bytes};
+    std::string tga;
+    std::vector<png_bytep> rows;
+    bool sourceAlpha = false;
+    // Everything setjmp's return can see is made before it and not
+    // re-seated after it.
+    if (info == nullptr || setjmp(png_jmpbuf(png)) != 0) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return std::nullopt;
+    }
+    png_set_read_fn(png, &source, readPngBytes);
+    png_read_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    const int colourType = png_get_color_type(png, info);
+    png_fixed_point gamma = 0;
+    const bool plainGamma = png_get_gAMA_fixed(png, info, &gamma) == 0 ||
+                            (gamma >= 45000 && gamma <= 46000);  // sRGB's 1 / 2.2
+    if (png_get_bit_depth(png, info) != 8 ||
+        (colourType != PNG_COLOR_TYPE_RGB && colourType != PNG_COLOR_TYPE_RGB_ALPHA) ||
+        png_get_interlace_type(png, info) != PNG_INTERLACE_NONE ||
+        png_get_valid(png, info, PNG_INFO_tRNS) != 0 || !plainGamma || width == 0 || height == 0 ||
+        width > kMaxTextureSide || height > kMaxTextureSide) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return std::nullopt;
+    }
+    sourceAlpha = colourType == PNG_COLOR_TYPE_RGB_ALPHA;
+    png_set_bgr(png);
+    if (!sourceAlpha) {
+        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    }
+    png_read_update_info(png, info);
+    const int w = static_cast<int>(width);
+    const int h = static_cast<int>(height);
+    tga = tgaCanvas(w, h);
+    rows.resize(height);
+    for (int y = 0; y < h; ++y) {
+        rows[static_cast<std::size_t>(y)] = reinterpret_cast<png_bytep>(
+            tga.data() + 18 + static_cast<std::size_t>(h - 1 - y) * w * 4);
+    }
+    png_read_image(png, rows.data());
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (sourceAlpha || alpha == AlphaUse::Cutout) {
+        applyAlpha(tga.data() + 18, static_cast<std::size_t>(w) * h, alpha, threshold);
+    }
+    return tga;
+}
+
 }  // namespace
 
 std::optional<std::string> exportTexture(const aiScene& scene, const std::string& path,
                                          const std::string& folder, AlphaUse alpha, double cutoff) {
     const std::string bytes = encodedBytes(scene, path, folder);
+    const int threshold = static_cast<int>(cutoff * 255.0 + 0.5);
+    if (std::optional<std::string> tga = tgaFromPlainPng(bytes, alpha, threshold)) {
+        return tga;
+    }
     std::optional<Pixels> decoded = decodePng(bytes);
     if (!decoded) {
         decoded = decodeWithQt(scene, path, bytes);
@@ -134,32 +250,18 @@ std::optional<std::string> exportTexture(const aiScene& scene, const std::string
     }
     const int width = decoded->width;
     const int height = decoded->height;
-    std::string tga(18, '\0');
-    tga[2] = 2;  // uncompressed true colour
-    tga[12] = static_cast<char>(width & 0xFF);
-    tga[13] = static_cast<char>(width >> 8);
-    tga[14] = static_cast<char>(height & 0xFF);
-    tga[15] = static_cast<char>(height >> 8);
-    tga[16] = 32;
-    tga[17] = 8;  // eight alpha bits, rows from the bottom up
-    tga.resize(tga.size() + static_cast<std::size_t>(width) * height * 4);
+    std::string tga = tgaCanvas(width, height);
     char* out = tga.data() + 18;
-    const int threshold = static_cast<int>(cutoff * 255.0 + 0.5);
     for (int y = height - 1; y >= 0; --y) {
         const unsigned char* p = decoded->rgba.data() + static_cast<std::size_t>(y) * width * 4;
         for (int x = 0; x < width; ++x, p += 4, out += 4) {
-            int a = p[3];
-            if (alpha == AlphaUse::Opaque) {
-                a = 255;
-            } else if (alpha == AlphaUse::Cutout) {
-                a = a >= threshold ? 255 : 0;
-            }
             out[0] = static_cast<char>(p[2]);
             out[1] = static_cast<char>(p[1]);
             out[2] = static_cast<char>(p[0]);
-            out[3] = static_cast<char>(a);
+            out[3] = static_cast<char>(p[3]);
         }
     }
+    applyAlpha(tga.data() + 18, static_cast<std::size_t>(width) * height, alpha, threshold);
     return tga;
 }
 
