@@ -149,6 +149,38 @@ void applyAlpha(char* pixels, std::size_t count, AlphaUse alpha, int threshold) 
     }
 }
 
+// One decoded row of RGB or RGBA into BGRA with the material's alpha; the
+// channel count and the alpha use are constants of the loop.
+template <int Channels, AlphaUse Alpha>
+void rowToBgra(const unsigned char* in, unsigned char* out, int width, int threshold) {
+    for (int x = 0; x < width; ++x, in += Channels, out += 4) {
+        const int a = Channels == 4 ? in[3] : 255;
+        out[0] = in[2];
+        out[1] = in[1];
+        out[2] = in[0];
+        if constexpr (Alpha == AlphaUse::Opaque) {
+            out[3] = 255;
+        } else if constexpr (Alpha == AlphaUse::Cutout) {
+            out[3] = a >= threshold ? 255 : 0;
+        } else {
+            out[3] = static_cast<unsigned char>(a);
+        }
+    }
+}
+
+template <int Channels>
+void rowToBgra(const unsigned char* in, unsigned char* out, int width, AlphaUse alpha,
+               int threshold) {
+    switch (alpha) {
+        case AlphaUse::Opaque:
+            return rowToBgra<Channels, AlphaUse::Opaque>(in, out, width, threshold);
+        case AlphaUse::Blend:
+            return rowToBgra<Channels, AlphaUse::Blend>(in, out, width, threshold);
+        case AlphaUse::Cutout:
+            return rowToBgra<Channels, AlphaUse::Cutout>(in, out, width, threshold);
+    }
+}
+
 struct PngSource {
     const std::string* bytes;
     std::size_t at = 0;
@@ -168,9 +200,11 @@ void pngFailed(png_structp png, png_const_charp) {
 }
 void pngWarned(png_structp, png_const_charp) {}
 
-// The usual texture, an 8-bit RGB or RGBA PNG without gamma of its own,
-// decoded by libpng straight into the TGA's bottom-up BGRA rows: no
-// intermediate image, no conversions libpng's general reader would make.
+// The usual texture, an 8-bit RGB or RGBA PNG without gamma of its own:
+// libpng's rows as they are in the file (libpng's own swizzling and filling
+// go a byte at a time), each turned into the TGA's bottom-up BGRA row while
+// it is in the cache. No intermediate image, no conversions libpng's general
+// reader would make.
 // Nothing for every other PNG (the general reader takes those) and for one
 // that turns out broken.
 std::optional<std::string> tgaFromPlainPng(const std::string& bytes, AlphaUse alpha,
@@ -186,7 +220,7 @@ std::optional<std::string> tgaFromPlainPng(const std::string& bytes, AlphaUse al
     png_infop info = png_create_info_struct(png);
     PngSource source{&bytes};
     std::string tga;
-    std::vector<png_bytep> rows;
+    std::vector<unsigned char> row;
     bool sourceAlpha = false;
     // Everything setjmp's return can see is made before it and not
     // re-seated after it.
@@ -195,6 +229,10 @@ std::optional<std::string> tgaFromPlainPng(const std::string& bytes, AlphaUse al
         return std::nullopt;
     }
     png_set_read_fn(png, &source, readPngBytes);
+    // The image data's own checksum costs a tenth of the decoding; the
+    // chunks' CRCs still catch a damaged file, and a damaged deflate stream
+    // fails on its own.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
@@ -211,24 +249,22 @@ std::optional<std::string> tgaFromPlainPng(const std::string& bytes, AlphaUse al
         return std::nullopt;
     }
     sourceAlpha = colourType == PNG_COLOR_TYPE_RGB_ALPHA;
-    png_set_bgr(png);
-    if (!sourceAlpha) {
-        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-    }
     png_read_update_info(png, info);
     const int w = static_cast<int>(width);
     const int h = static_cast<int>(height);
     tga = tgaCanvas(w, h);
-    rows.resize(height);
+    row.resize(static_cast<std::size_t>(w) * (sourceAlpha ? 4 : 3));
     for (int y = 0; y < h; ++y) {
-        rows[static_cast<std::size_t>(y)] = reinterpret_cast<png_bytep>(
-            tga.data() + 18 + static_cast<std::size_t>(h - 1 - y) * w * 4);
+        png_read_row(png, row.data(), nullptr);
+        auto* out = reinterpret_cast<unsigned char*>(tga.data()) + 18 +
+                    static_cast<std::size_t>(h - 1 - y) * w * 4;
+        if (sourceAlpha) {
+            rowToBgra<4>(row.data(), out, w, alpha, threshold);
+        } else {
+            rowToBgra<3>(row.data(), out, w, alpha, threshold);
+        }
     }
-    png_read_image(png, rows.data());
     png_destroy_read_struct(&png, &info, nullptr);
-    if (sourceAlpha || alpha == AlphaUse::Cutout) {
-        applyAlpha(tga.data() + 18, static_cast<std::size_t>(w) * h, alpha, threshold);
-    }
     return tga;
 }
 
