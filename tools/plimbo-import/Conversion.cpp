@@ -3,7 +3,6 @@
 #include <assimp/scene.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -11,7 +10,6 @@
 #include <numbers>
 #include <optional>
 #include <set>
-#include <thread>
 
 #include "Humanoid.h"
 #include "TextureExport.h"
@@ -108,13 +106,14 @@ class Converter {
   public:
     Converter(const ModelFile& model, const std::string& folder, const ImportOptions& options,
               const std::vector<std::pair<std::string, const ModelFile*>>& motions,
-              ImportedCharacter& out)
+              ImportedCharacter& out, TextureDecoding& textures)
         : scene_(*model.scene),
           json_(model.json),
           folder_(folder),
           options_(options),
           motions_(motions),
-          out_(out) {}
+          out_(out),
+          textures_(textures) {}
 
     void run() {
         if (scene_.mRootNode == nullptr) {
@@ -124,13 +123,14 @@ class Converter {
         findHumanoidRig();
         buildJoints();
         buildGeometry();
-        startTextures();
+        // The textures decode while the rest is built and the data file's
+        // text is written.
+        textures_.start(scene_, folder_, std::move(textureJobs_));
         placeCharacter();
         buildProxies();
         layOutTimeline();
         writeChannels();
         frameCamera();
-        finishTextures();
         out_.greeting = "Hello! Nice to meet you.";
     }
 
@@ -452,55 +452,6 @@ class Converter {
         result.texture = fileName;
         textureOfKey_[key] = fileName;
         return result;
-    }
-
-    struct TextureJob {
-        std::string path;
-        AlphaUse alpha;
-        double cutoff;
-        std::string fileName;
-    };
-
-    // Decodes the textures on threads of their own, a few at a time, while
-    // the rest of the conversion goes on (large avatars bring a dozen
-    // 1024 x 1024 images, whose decoding is most of an import's time).
-    void startTextures() {
-        images_.resize(textureJobs_.size());
-        const std::size_t workers = std::min<std::size_t>(
-            {std::max(1u, std::thread::hardware_concurrency()), 4, textureJobs_.size()});
-        for (std::size_t t = 0; t < workers; ++t) {
-            textureThreads_.emplace_back([this] {
-                for (std::size_t i = nextTexture_++; i < textureJobs_.size(); i = nextTexture_++) {
-                    const TextureJob& job = textureJobs_[i];
-                    images_[i] = exportTexture(scene_, job.path, folder_, job.alpha, job.cutoff);
-                }
-            });
-        }
-    }
-
-    void joinTextures() {
-        for (std::thread& thread : textureThreads_) {
-            thread.join();
-        }
-        textureThreads_.clear();
-    }
-
-    // Materials whose texture cannot be decoded are drawn in their colour.
-    void finishTextures() {
-        joinTextures();
-        std::set<std::string> missing;
-        for (std::size_t i = 0; i < textureJobs_.size(); ++i) {
-            if (images_[i]) {
-                out_.textures.push_back({textureJobs_[i].fileName, std::move(*images_[i])});
-            } else {
-                missing.insert(textureJobs_[i].fileName);
-            }
-        }
-        for (Mesh& mesh : out_.meshes) {
-            if (missing.count(mesh.material.texture)) {
-                mesh.material.texture.clear();
-            }
-        }
     }
 
     // ---- placement ----------------------------------------------------------
@@ -1295,10 +1246,8 @@ class Converter {
     std::vector<const aiNode*> meshNode_;
     std::map<int, double> defaultWeights_;  // blend target mesh -> weight at rest
     std::map<std::string, std::string> textureOfKey_;
-    std::vector<TextureJob> textureJobs_;
-    std::vector<std::optional<std::string>> images_;  // parallel to textureJobs_
-    std::atomic<std::size_t> nextTexture_{0};
-    std::vector<std::thread> textureThreads_;
+    std::vector<TextureDecoding::Job> textureJobs_;
+    TextureDecoding& textures_;
     HumanoidBones humanoid_;
     bool isHumanoid_ = false;
     int nextFrame_ = kFirstActionFrame;
@@ -1311,7 +1260,7 @@ class Converter {
 ConversionResult convertModel(const ModelFile& model, const std::string& modelFolder,
                               const ImportOptions& options,
                               const std::vector<std::pair<std::string, const ModelFile*>>& motions,
-                              ImportedCharacter& character) {
+                              ImportedCharacter& character, TextureDecoding& textures) {
     ConversionResult result;
     if (model.scene == nullptr) {
         result.error = model.error;
@@ -1319,7 +1268,7 @@ ConversionResult convertModel(const ModelFile& model, const std::string& modelFo
     }
     ImportedCharacter converted;
     try {
-        Converter(model, modelFolder, options, motions, converted).run();
+        Converter(model, modelFolder, options, motions, converted, textures).run();
     } catch (const Fail& failure) {
         result.error = failure.message;
         return result;
@@ -1330,6 +1279,25 @@ ConversionResult convertModel(const ModelFile& model, const std::string& modelFo
     character = std::move(converted);
     result.ok = true;
     return result;
+}
+
+bool finishTextures(TextureDecoding& textures, ImportedCharacter& character) {
+    std::set<std::string> missing;
+    for (TextureDecoding::Result& result : textures.finish()) {
+        if (result.tga) {
+            character.textures.push_back({std::move(result.fileName), std::move(*result.tga)});
+        } else {
+            missing.insert(std::move(result.fileName));
+        }
+    }
+    bool changed = false;
+    for (Mesh& mesh : character.meshes) {
+        if (missing.count(mesh.material.texture)) {
+            mesh.material.texture.clear();
+            changed = true;
+        }
+    }
+    return changed;
 }
 
 }  // namespace plimbo::import

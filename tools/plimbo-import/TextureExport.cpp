@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <algorithm>
 #include <csetjmp>
 #include <filesystem>
 #include <fstream>
@@ -299,6 +300,49 @@ std::optional<std::string> exportTexture(const aiScene& scene, const std::string
     }
     applyAlpha(tga.data() + 18, static_cast<std::size_t>(width) * height, alpha, threshold);
     return tga;
+}
+
+TextureDecoding::~TextureDecoding() {
+    join();
+}
+
+void TextureDecoding::start(const aiScene& scene, const std::string& folder,
+                            std::vector<Job> jobs) {
+    join();
+    scene_ = &scene;
+    folder_ = folder;
+    jobs_ = std::move(jobs);
+    images_.assign(jobs_.size(), std::nullopt);
+    next_ = 0;
+    const std::size_t workers =
+        std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), 4, jobs_.size()});
+    for (std::size_t t = 0; t < workers; ++t) {
+        threads_.emplace_back([this] {
+            for (std::size_t i = next_++; i < jobs_.size(); i = next_++) {
+                const Job& job = jobs_[i];
+                images_[i] = exportTexture(*scene_, job.path, folder_, job.alpha, job.cutoff);
+            }
+        });
+    }
+}
+
+std::vector<TextureDecoding::Result> TextureDecoding::finish() {
+    join();
+    std::vector<Result> results;
+    results.reserve(jobs_.size());
+    for (std::size_t i = 0; i < jobs_.size(); ++i) {
+        results.push_back({std::move(jobs_[i].fileName), std::move(images_[i])});
+    }
+    jobs_.clear();
+    images_.clear();
+    return results;
+}
+
+void TextureDecoding::join() {
+    for (std::thread& thread : threads_) {
+        thread.join();
+    }
+    threads_.clear();
 }
 
 }  // namespace plimbo::import
