@@ -10,6 +10,10 @@
 // spare cores its wall ratio is lower than its processor ratio. Processor
 // time (all the process's threads together) counts the work itself, which
 // other programs on a shared machine do not blur; the 2.0 goal holds for it.
+// The calling thread's own processor time gives a floor for the wall clock
+// on an idle machine: the reading (on that thread alone), then the rest of
+// that thread's work or all the rest spread over every core, whichever is
+// longer.
 //
 // usage: plimbo-bench-import [MODEL]   (default: the largest test avatar)
 #include <assimp/postprocess.h>
@@ -23,6 +27,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "CharacterFiles.h"
 #include "ModelFile.h"
@@ -31,16 +36,16 @@ namespace {
 
 constexpr int kRepeats = 3;
 
-// Processor time of all the process's threads.
-double processorSeconds() {
+double seconds(clockid_t clock) {
     timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-struct Timing {
-    double wall = 1e300;       // best of the runs
-    double processor = 1e300;  // best of the runs
+struct Timing {  // each the best of the runs
+    double wall = 1e300;
+    double processor = 1e300;  // all threads
+    double thread = 1e300;     // the calling thread
     bool ok = true;
 };
 
@@ -48,15 +53,18 @@ Timing best(const std::function<bool()>& run) {
     Timing timing;
     for (int i = 0; i < kRepeats; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        const double startProcessor = processorSeconds();
+        const double startProcessor = seconds(CLOCK_PROCESS_CPUTIME_ID);
+        const double startThread = seconds(CLOCK_THREAD_CPUTIME_ID);
         if (!run()) {
             timing.ok = false;
             return timing;
         }
-        const double processor = processorSeconds() - startProcessor;
+        const double thread = seconds(CLOCK_THREAD_CPUTIME_ID) - startThread;
+        const double processor = seconds(CLOCK_PROCESS_CPUTIME_ID) - startProcessor;
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         timing.wall = std::min(timing.wall, took.count());
         timing.processor = std::min(timing.processor, processor);
+        timing.thread = std::min(timing.thread, thread);
     }
     return timing;
 }
@@ -91,5 +99,12 @@ int main(int argc, char** argv) {
                 importing.processor * 1e3, files);
     std::printf("ratio (import / read):  %8.2f      %8.2f    (at most 2.0 wanted, processor)\n",
                 importing.wall / reading.wall, importing.processor / reading.processor);
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const double rest = importing.processor - reading.processor;
+    const double threadRest = importing.thread - reading.processor;
+    const double floor = reading.processor + std::max(threadRest, rest / cores);
+    std::printf("import's calling thread: %8.1f ms processor\n", importing.thread * 1e3);
+    std::printf("idle machine, %u cores:  at least %.1f ms wall clock, a ratio of %.2f\n", cores,
+                floor * 1e3, floor / reading.processor);
     return 0;
 }
