@@ -8,7 +8,10 @@
 #include <QImage>
 #include <QString>
 #include <algorithm>
+#include <bit>
 #include <csetjmp>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -151,21 +154,25 @@ void applyAlpha(char* pixels, std::size_t count, AlphaUse alpha, int threshold) 
 }
 
 // One decoded row of RGB or RGBA into BGRA with the material's alpha; the
-// channel count and the alpha use are constants of the loop.
+// channel count and the alpha use are constants of the loop. Each pixel is
+// one 32-bit word read and one written: byte-swapped, R G B X becomes X B G
+// R, shifted down to B G R with the alpha put on top. The row has a byte to
+// spare after its last RGB pixel for that word.
 template <int Channels, AlphaUse Alpha>
 void rowToBgra(const unsigned char* in, unsigned char* out, int width, int threshold) {
+    static_assert(std::endian::native == std::endian::little);
     for (int x = 0; x < width; ++x, in += Channels, out += 4) {
-        const int a = Channels == 4 ? in[3] : 255;
-        out[0] = in[2];
-        out[1] = in[1];
-        out[2] = in[0];
-        if constexpr (Alpha == AlphaUse::Opaque) {
-            out[3] = 255;
+        std::uint32_t rgbx;
+        std::memcpy(&rgbx, in, 4);
+        std::uint32_t bgra = __builtin_bswap32(rgbx) >> 8;
+        if constexpr (Alpha == AlphaUse::Opaque || Channels == 3) {
+            bgra |= Alpha == AlphaUse::Cutout && threshold > 255 ? 0u : 0xFF000000u;
         } else if constexpr (Alpha == AlphaUse::Cutout) {
-            out[3] = a >= threshold ? 255 : 0;
+            bgra |= static_cast<int>(rgbx >> 24) >= threshold ? 0xFF000000u : 0u;
         } else {
-            out[3] = static_cast<unsigned char>(a);
+            bgra |= rgbx & 0xFF000000u;
         }
+        std::memcpy(out, &bgra, 4);
     }
 }
 
@@ -192,7 +199,7 @@ void readPngBytes(png_structp png, png_bytep into, png_size_t count) {
     if (count > source->bytes->size() - source->at) {
         png_error(png, "truncated");
     }
-    std::copy_n(source->bytes->data() + source->at, count, into);
+    std::memcpy(into, source->bytes->data() + source->at, count);
     source->at += count;
 }
 
@@ -254,7 +261,7 @@ std::optional<std::string> tgaFromPlainPng(const std::string& bytes, AlphaUse al
     const int w = static_cast<int>(width);
     const int h = static_cast<int>(height);
     tga = tgaCanvas(w, h);
-    row.resize(static_cast<std::size_t>(w) * (sourceAlpha ? 4 : 3));
+    row.resize(static_cast<std::size_t>(w) * (sourceAlpha ? 4 : 3) + 1);
     for (int y = 0; y < h; ++y) {
         png_read_row(png, row.data(), nullptr);
         auto* out = reinterpret_cast<unsigned char*>(tga.data()) + 18 +
