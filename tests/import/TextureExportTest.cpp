@@ -3,11 +3,13 @@
 // RGBA ones take a path of their own), with each use of alpha.
 #include <assimp/scene.h>
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "TextureExport.h"
 #include "render/TempDir.h"
@@ -90,7 +92,23 @@ TEST(TextureExport, GivesNothingForAFileThatIsNoImage) {
     const aiScene scene;
     std::ofstream(dir.file("broken.png"), std::ios::binary) << "\x89PNG\r\n\x1a\n not really";
     std::ofstream(dir.file("empty.png"), std::ios::binary);
-    for (const char* name : {"broken.png", "empty.png", "missing.png"}) {
+    // A real RGB image cut off in the middle of its pixels.
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = 64;
+    image.height = 64;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> noise(64 * 64 * 3);
+    for (std::size_t i = 0; i < noise.size(); ++i) {
+        noise[i] = static_cast<unsigned char>(i * 2654435761u >> 13);
+    }
+    png_alloc_size_t size = 0;
+    ASSERT_NE(png_image_write_get_memory_size(image, size, 0, noise.data(), 0, nullptr), 0);
+    std::string png(size, '\0');
+    ASSERT_NE(png_image_write_to_memory(&image, png.data(), &size, 0, noise.data(), 0, nullptr), 0);
+    png.resize(size / 2);
+    std::ofstream(dir.file("cut.png"), std::ios::binary) << png;
+    for (const char* name : {"broken.png", "empty.png", "missing.png", "cut.png"}) {
         EXPECT_FALSE(exportTexture(scene, name, dir.path().string(), AlphaUse::Blend, 0.5)) << name;
     }
 }
