@@ -33,13 +33,19 @@ ImportOutcome filesOf(const ModelFile& model, const std::string& folder,
         motions.emplace_back(motion.name, &file);
     }
     ImportedCharacter character;
-    const ConversionResult converted = convertModel(model, folder, options, motions, character);
+    TextureDecoding textures;
+    const ConversionResult converted =
+        convertModel(model, folder, options, motions, character, textures);
     if (!converted.ok) {
         outcome.error = converted.error;
         return outcome;
     }
-    const std::string text = dataFileText(character);
-    const ScrambleOutcome scrambled = scrambleDataFile(text, DataFileMode::Scrambled);
+    // Written while the textures decode; again in the rare case that one of
+    // them cannot be decoded and its materials lose it.
+    ScrambleOutcome scrambled = scrambleDataFile(dataFileText(character), DataFileMode::Scrambled);
+    if (finishTextures(textures, character)) {
+        scrambled = scrambleDataFile(dataFileText(character), DataFileMode::Scrambled);
+    }
     if (!scrambled.ok) {
         outcome.error = "cannot write the data file: " + scrambled.error;
         return outcome;

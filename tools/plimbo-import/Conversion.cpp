@@ -3,7 +3,6 @@
 #include <assimp/scene.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -11,8 +10,8 @@
 #include <numbers>
 #include <optional>
 #include <set>
-#include <thread>
 
+#include "GeneratedActions.h"
 #include "Humanoid.h"
 #include "TextureExport.h"
 #include "Transform.h"
@@ -108,13 +107,14 @@ class Converter {
   public:
     Converter(const ModelFile& model, const std::string& folder, const ImportOptions& options,
               const std::vector<std::pair<std::string, const ModelFile*>>& motions,
-              ImportedCharacter& out)
+              ImportedCharacter& out, TextureDecoding& textures)
         : scene_(*model.scene),
           json_(model.json),
           folder_(folder),
           options_(options),
           motions_(motions),
-          out_(out) {}
+          out_(out),
+          textures_(textures) {}
 
     void run() {
         if (scene_.mRootNode == nullptr) {
@@ -124,13 +124,14 @@ class Converter {
         findHumanoidRig();
         buildJoints();
         buildGeometry();
-        startTextures();
+        // The textures decode while the rest is built and the data file's
+        // text is written.
+        textures_.start(scene_, folder_, std::move(textureJobs_));
         placeCharacter();
         buildProxies();
         layOutTimeline();
         writeChannels();
         frameCamera();
-        finishTextures();
         out_.greeting = "Hello! Nice to meet you.";
     }
 
@@ -454,55 +455,6 @@ class Converter {
         return result;
     }
 
-    struct TextureJob {
-        std::string path;
-        AlphaUse alpha;
-        double cutoff;
-        std::string fileName;
-    };
-
-    // Decodes the textures on threads of their own, a few at a time, while
-    // the rest of the conversion goes on (large avatars bring a dozen
-    // 1024 x 1024 images, whose decoding is most of an import's time).
-    void startTextures() {
-        images_.resize(textureJobs_.size());
-        const std::size_t workers = std::min<std::size_t>(
-            {std::max(1u, std::thread::hardware_concurrency()), 4, textureJobs_.size()});
-        for (std::size_t t = 0; t < workers; ++t) {
-            textureThreads_.emplace_back([this] {
-                for (std::size_t i = nextTexture_++; i < textureJobs_.size(); i = nextTexture_++) {
-                    const TextureJob& job = textureJobs_[i];
-                    images_[i] = exportTexture(scene_, job.path, folder_, job.alpha, job.cutoff);
-                }
-            });
-        }
-    }
-
-    void joinTextures() {
-        for (std::thread& thread : textureThreads_) {
-            thread.join();
-        }
-        textureThreads_.clear();
-    }
-
-    // Materials whose texture cannot be decoded are drawn in their colour.
-    void finishTextures() {
-        joinTextures();
-        std::set<std::string> missing;
-        for (std::size_t i = 0; i < textureJobs_.size(); ++i) {
-            if (images_[i]) {
-                out_.textures.push_back({textureJobs_[i].fileName, std::move(*images_[i])});
-            } else {
-                missing.insert(textureJobs_[i].fileName);
-            }
-        }
-        for (Mesh& mesh : out_.meshes) {
-            if (missing.count(mesh.material.texture)) {
-                mesh.material.texture.clear();
-            }
-        }
-    }
-
     // ---- placement ----------------------------------------------------------
 
     void placeCharacter() {
@@ -685,7 +637,7 @@ class Converter {
         std::vector<std::pair<std::string, Stretch>> motionStretches;
         std::vector<GeneratedAction> plans;
         if (clips.empty()) {
-            plans = generatedPlans();
+            plans = generatedActions(isHumanoid_, humanoid_.node("chest") != nullptr);
             for (const GeneratedAction& plan : plans) {
                 generated.push_back({plan.number, reserve(plan.frames)});
             }
@@ -871,121 +823,6 @@ class Converter {
 
     // ---- generated humanoid actions ---------------------------------------
 
-    // A rotation in the character's space (x to its left, y up, z forward)
-    // of a humanoid bone over an action, in degrees as a function of the
-    // action's progress 0..1.
-    struct BoneTurn {
-        std::string bone;
-        Vec3 axis;
-        std::function<double(double)> degrees;
-    };
-
-    struct GeneratedAction {
-        int number = 0;
-        std::string name;
-        int frames = 0;
-        std::vector<BoneTurn> turns;
-        std::function<double(double)> lift;  // root rise in units of the height
-        std::vector<std::pair<std::string, std::function<double(double)>>> expressions;
-    };
-
-    // Degrees the upper arms turn down from the T-pose in generated actions.
-    static constexpr double kArmsDown = 65.0;
-
-    static double bump(double t) { return std::sin(std::numbers::pi * t); }
-    static double ease(double t, double from, double to) {
-        if (t <= from) {
-            return 0.0;
-        }
-        if (t >= to) {
-            return 1.0;
-        }
-        const double u = (t - from) / (to - from);
-        return u * u * (3 - 2 * u);
-    }
-    // Up, hold, down: 0 at both ends, 1 in the middle stretch.
-    static double hold(double t) { return ease(t, 0.0, 0.25) * (1.0 - ease(t, 0.75, 1.0)); }
-
-    std::vector<GeneratedAction> generatedPlans() const {
-        std::vector<GeneratedAction> plans;
-        const Vec3 kX{1, 0, 0}, kY{0, 1, 0}, kZ{0, 0, 1};
-        const std::string spine = humanoid_.node("chest") ? "chest" : "spine";
-        if (!isHumanoid_) {
-            plans.push_back({0, "idle", 60, {}, nullptr, {}});
-            plans.push_back({99, "greeting", 30, {}, nullptr, {}});
-            plans.push_back({98, "body", 30, {}, nullptr, {}});
-            return plans;
-        }
-        constexpr double kTau = 2 * std::numbers::pi;
-        // Idle: two slow breaths and a blink in the middle.
-        plans.push_back({0,
-                         "idle",
-                         120,
-                         {{spine, kX, [=](double t) { return 2.0 * std::sin(kTau * 2 * t); }},
-                          {"head", kZ, [=](double t) { return 1.5 * std::sin(kTau * t); }}},
-                         nullptr,
-                         {{"blink", [](double t) { return t > 0.5 && t < 0.56 ? 1.0 : 0.0; }}}});
-        // Waving: the right arm up, the forearm swinging.
-        auto wave = [&](int number, const std::string& name) {
-            return GeneratedAction{
-                number,
-                name,
-                90,
-                {{"rightUpperArm", kZ, [](double t) { return -(kArmsDown + 40.0) * hold(t); }},
-                 {"rightLowerArm", kZ,
-                  [=](double t) { return hold(t) * (-20.0 + 25.0 * std::sin(kTau * 3 * t)); }},
-                 {"head", kZ, [](double t) { return -6.0 * hold(t); }}},
-                nullptr,
-                {{"happy", [](double t) { return 0.8 * hold(t); }}}};
-        };
-        plans.push_back(wave(99, "greeting"));
-        plans.push_back(wave(1, "wave"));
-        plans.push_back({2,
-                         "nod",
-                         60,
-                         {{"head", kX, [=](double t) { return 18.0 * std::pow(bump(2 * t), 2); }}},
-                         nullptr,
-                         {}});
-        plans.push_back(
-            {3,
-             "lookaround",
-             120,
-             {{"head", kY, [=](double t) { return 40.0 * std::sin(kTau * t) * hold(t); }},
-              {spine, kY, [=](double t) { return 10.0 * std::sin(kTau * t) * hold(t); }}},
-             nullptr,
-             {}});
-        plans.push_back({4,
-                         "hop",
-                         45,
-                         {{"leftUpperArm", kZ, [](double t) { return 25.0 * bump(t); }},
-                          {"rightUpperArm", kZ, [](double t) { return -25.0 * bump(t); }}},
-                         [](double t) { return 0.12 * bump(t); },
-                         {}});
-        plans.push_back({5,
-                         "bow",
-                         90,
-                         {{spine, kX, [](double t) { return 30.0 * hold(t); }},
-                          {"head", kX, [](double t) { return 10.0 * hold(t); }}},
-                         nullptr,
-                         {}});
-        plans.push_back({97,
-                         "head",
-                         60,
-                         {{"head", kZ, [](double t) { return 18.0 * hold(t); }}},
-                         nullptr,
-                         {{"happy", [](double t) { return hold(t); }},
-                          {"blink", [](double t) { return 0.6 * hold(t); }}}});
-        plans.push_back(
-            {98,
-             "body",
-             60,
-             {{spine, kY, [=](double t) { return 15.0 * std::sin(kTau * 2 * t) * bump(t); }},
-              {"head", kX, [](double t) { return -8.0 * bump(t); }}},
-             nullptr,
-             {}});
-        return plans;
-    }
-
     // The rest pose's world rotation of a joint, as a matrix.
     Mat4 restRotation(int joint) const {
         Mat4 m = restGlobal_[static_cast<std::size_t>(joint)];
@@ -1014,6 +851,7 @@ class Converter {
                 a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w};
     }
 
+    // A generated action's turns, lift and expressions over its stretch.
     void applyPlan(const GeneratedAction& plan, const Stretch& stretch) {
         // The rest pose of an avatar is a T-pose, which the skin is bound
         // in; the generated actions play with the arms let down beside the
@@ -1295,10 +1133,8 @@ class Converter {
     std::vector<const aiNode*> meshNode_;
     std::map<int, double> defaultWeights_;  // blend target mesh -> weight at rest
     std::map<std::string, std::string> textureOfKey_;
-    std::vector<TextureJob> textureJobs_;
-    std::vector<std::optional<std::string>> images_;  // parallel to textureJobs_
-    std::atomic<std::size_t> nextTexture_{0};
-    std::vector<std::thread> textureThreads_;
+    std::vector<TextureDecoding::Job> textureJobs_;
+    TextureDecoding& textures_;
     HumanoidBones humanoid_;
     bool isHumanoid_ = false;
     int nextFrame_ = kFirstActionFrame;
@@ -1311,7 +1147,7 @@ class Converter {
 ConversionResult convertModel(const ModelFile& model, const std::string& modelFolder,
                               const ImportOptions& options,
                               const std::vector<std::pair<std::string, const ModelFile*>>& motions,
-                              ImportedCharacter& character) {
+                              ImportedCharacter& character, TextureDecoding& textures) {
     ConversionResult result;
     if (model.scene == nullptr) {
         result.error = model.error;
@@ -1319,7 +1155,7 @@ ConversionResult convertModel(const ModelFile& model, const std::string& modelFo
     }
     ImportedCharacter converted;
     try {
-        Converter(model, modelFolder, options, motions, converted).run();
+        Converter(model, modelFolder, options, motions, converted, textures).run();
     } catch (const Fail& failure) {
         result.error = failure.message;
         return result;
@@ -1330,6 +1166,25 @@ ConversionResult convertModel(const ModelFile& model, const std::string& modelFo
     character = std::move(converted);
     result.ok = true;
     return result;
+}
+
+bool finishTextures(TextureDecoding& textures, ImportedCharacter& character) {
+    std::set<std::string> missing;
+    for (TextureDecoding::Result& result : textures.finish()) {
+        if (result.tga) {
+            character.textures.push_back({std::move(result.fileName), std::move(*result.tga)});
+        } else {
+            missing.insert(std::move(result.fileName));
+        }
+    }
+    bool changed = false;
+    for (Mesh& mesh : character.meshes) {
+        if (missing.count(mesh.material.texture)) {
+            mesh.material.texture.clear();
+            changed = true;
+        }
+    }
+    return changed;
 }
 
 }  // namespace plimbo::import

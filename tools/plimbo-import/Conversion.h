@@ -10,6 +10,7 @@
 #include "ImportOptions.h"
 #include "ImportedCharacter.h"
 #include "ModelFile.h"
+#include "TextureExport.h"
 
 namespace plimbo::import {
 
@@ -24,10 +25,17 @@ struct ConversionResult {
 };
 
 // `modelFolder` is where the model's external textures are looked up;
-// `motions` are VRM Animation clips already read.
+// `motions` are VRM Animation clips already read. The textures are still
+// decoding in `textures` when it returns, so that the data file's text can
+// be written meanwhile: finishTextures adds them to the character.
 ConversionResult convertModel(const ModelFile& model, const std::string& modelFolder,
                               const ImportOptions& options,
                               const std::vector<std::pair<std::string, const ModelFile*>>& motions,
-                              ImportedCharacter& character);
+                              ImportedCharacter& character, TextureDecoding& textures);
+
+// Waits for the textures and puts them into `character`; materials whose
+// texture cannot be decoded are drawn in their colour. True when that took
+// the texture from any material (the data file's text changes).
+bool finishTextures(TextureDecoding& textures, ImportedCharacter& character);
 
 }  // namespace plimbo::import

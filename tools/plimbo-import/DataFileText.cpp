@@ -16,6 +16,53 @@ namespace {
 // independent of the locale. to_chars and no temporaries, because a large
 // avatar writes millions of numbers.
 void put(std::string& out, double value, int decimals = 5) {
+    // Nearly every number: the value in units of its last decimal, rounded,
+    // written as an integer with the point put in. The product is off by less
+    // than 1e-7 below 1e9, so away from a tie (half a unit) it rounds to
+    // the very digits to_chars gives; to_chars writes the rest.
+    static constexpr double kScale[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    static constexpr long long kUnits[] = {1,      10,      100,      1000,     10000,
+                                           100000, 1000000, 10000000, 100000000};
+    if (decimals >= 0 && decimals <= 8) {
+        const double scaled = value * kScale[decimals];
+        if (std::abs(scaled) < 1e9) {  // false for NaN
+            const double below = std::floor(scaled);
+            const double fraction = scaled - below;
+            if (std::abs(fraction - 0.5) > 1e-6) {
+                const long long units = static_cast<long long>(below) + (fraction > 0.5 ? 1 : 0);
+                if (units == 0) {
+                    out += '0';
+                    return;
+                }
+                const unsigned long long magnitude =
+                    static_cast<unsigned long long>(units < 0 ? -units : units);
+                const unsigned long long unit = static_cast<unsigned long long>(kUnits[decimals]);
+                char buffer[32];
+                char* end = buffer;
+                if (units < 0) {
+                    *end++ = '-';
+                }
+                end = std::to_chars(end, buffer + sizeof buffer, magnitude / unit).ptr;
+                unsigned long long rest = magnitude % unit;
+                if (rest != 0) {
+                    int digits = decimals;
+                    while (rest % 10 == 0) {
+                        rest /= 10;
+                        --digits;
+                    }
+                    *end++ = '.';
+                    char* last = end + digits;
+                    for (char* at = last - 1; at >= end; --at) {
+                        *at = static_cast<char>('0' + rest % 10);
+                        rest /= 10;
+                    }
+                    end = last;
+                }
+                out.append(buffer, static_cast<std::size_t>(end - buffer));
+                return;
+            }
+        }
+    }
     char buffer[400];
     const auto [end, error] =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
