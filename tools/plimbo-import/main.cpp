@@ -43,8 +43,6 @@ bool plainWord(const std::string& name) {
     return true;
 }
 
-constexpr rlim_t kAddressSpaceLimit = rlim_t{16} << 30;
-
 // Some of assimp's readers loop for a very long time over a corrupt count
 // (PLY with four billion elements); past this the import is given up.
 constexpr auto kReadingTimeLimit = std::chrono::seconds(120);
@@ -84,9 +82,14 @@ int main(int argc, char** argv) {
     // assimp's readers trust the counts in a file: a corrupt one can ask
     // for hundreds of gigabytes, which the system would grant lazily and
     // then end the program for. Bounded address space turns that into a
-    // failed allocation, which assimp reports as a read error.
+    // failed allocation, which assimp reports as a read error. A sanitized
+    // build reserves terabytes of shadow memory up front and cannot start
+    // under such a limit; its own allocator caps huge requests instead.
+#ifndef PLIMBO_SANITIZED
+    constexpr rlim_t kAddressSpaceLimit = rlim_t{16} << 30;
     const rlimit addressSpace{kAddressSpaceLimit, kAddressSpaceLimit};
     setrlimit(RLIMIT_AS, &addressSpace);
+#endif
     plimbo::import::ImportOptions options;
     std::string model, folder;
     for (int i = 1; i < argc; ++i) {
