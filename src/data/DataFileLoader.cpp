@@ -54,7 +54,7 @@ std::int32_t readDataFileLines(DataFileReader& reader, PlimboViewerIF& viewer,
             continue;
         }
         TokenCursor& cursor = reader.cursor();
-        const int fieldCount = cursor.fieldCount(reader.lineText());
+        const int fieldCount = cursor.fieldCount(reader.lineText(), reader.lineSize() - 1);
         const std::string keyword = cursor.nextWord();
         if (reader.sectionMarkers() && reader.lineIsMarker()) {
             break;

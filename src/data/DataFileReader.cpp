@@ -23,11 +23,6 @@ constexpr unsigned char kCarriageReturn = 0x0D;
 // A stored 0xFF reads as the end of the data, like the real end.
 constexpr unsigned char kEndOfData = 0xFF;
 
-constexpr bool endsLine(unsigned char c) {
-    constexpr unsigned kEnds = (1u << kLineFeed) | (1u << kCarriageReturn);
-    return c <= kCarriageReturn ? ((kEnds >> c) & 1) != 0 : c == kEndOfData;
-}
-
 // Counted eight bytes at a time: a byte is a line feed exactly when it is 0
 // after the XOR, and the masked add marks each zero byte with its top bit
 // clear, without the borrows of the usual has-zero trick. The per-byte marks
@@ -119,8 +114,20 @@ void DataFileReader::adopt(std::unique_ptr<char[]> data, std::size_t size, DataF
     line_.clear();
     lastLineLength_ = 0;
     lineStart_ = 0;
+    nextCarriageReturn_ = nextByteAt(kCarriageReturn, 0);
+    nextEndOfData_ = nextByteAt(kEndOfData, 0);
     cursor_ = TokenCursor();
     path_ = std::move(path);
+}
+
+std::size_t DataFileReader::nextByteAt(unsigned char byte, std::size_t from) const {
+    if (from >= size_) {
+        return size_;
+    }
+    const void* found = std::memchr(data_.get() + from, byte, size_ - from);
+    return found != nullptr
+               ? static_cast<std::size_t>(static_cast<const char*>(found) - data_.get())
+               : size_;
 }
 
 void DataFileReader::releaseData() {
@@ -128,6 +135,8 @@ void DataFileReader::releaseData() {
     size_ = 0;
     position_ = 0;
     lineStart_ = 0;
+    nextCarriageReturn_ = 0;
+    nextEndOfData_ = 0;
 }
 
 namespace {
@@ -225,9 +234,23 @@ LineEnd DataFileReader::readLine() {
     const auto* bytes = reinterpret_cast<const unsigned char*>(data_.get());
     const std::size_t start = position_;
     lineStart_ = start;
-    std::size_t end = start;
-    while (end < size_ && !endsLine(bytes[end])) {
-        ++end;
+    std::size_t end = size_;
+    if (start < size_) {
+        // The line ends at the first LF, CR or 0xFF. CR and 0xFF are rare:
+        // where each next occurs is kept from line to line and looked up
+        // again only once passed, so the search per line is one memchr for
+        // the LF, up to the nearer of the two.
+        if (nextCarriageReturn_ < start) {
+            nextCarriageReturn_ = nextByteAt(kCarriageReturn, start);
+        }
+        if (nextEndOfData_ < start) {
+            nextEndOfData_ = nextByteAt(kEndOfData, start);
+        }
+        const std::size_t limit = std::min(nextCarriageReturn_, nextEndOfData_);
+        const void* feed = std::memchr(bytes + start, kLineFeed, limit - start);
+        end = feed != nullptr
+                  ? static_cast<std::size_t>(static_cast<const unsigned char*>(feed) - bytes)
+                  : limit;
     }
     const std::size_t count = end - start;
     LineEnd result = LineEnd::EndOfData;

@@ -107,10 +107,16 @@ class DataFileReader {
   private:
     void adopt(std::unique_ptr<char[]> data, std::size_t size, DataFileMode mode, std::string path);
 
+    // The index of the first `byte` at or after `from`, or size_.
+    std::size_t nextByteAt(unsigned char byte, std::size_t from) const;
+
     std::unique_ptr<char[]> data_;
     std::size_t position_ = 0;
     std::size_t lineStart_ = 0;  // where the current line begins in data_
     std::size_t size_ = 0;
+    // The next CR and the next 0xFF at or after lineStart_ (size_ if none).
+    std::size_t nextCarriageReturn_ = 0;
+    std::size_t nextEndOfData_ = 0;
     bool scrambled_ = false;
     bool sectionMarkers_ = false;
     std::int32_t lineTotal_ = 0;

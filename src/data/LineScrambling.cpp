@@ -1,5 +1,6 @@
 #include "data/LineScrambling.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -14,7 +15,27 @@ void swapPairs(std::span<char> content) {
     if (n <= 3) {
         return;
     }
-    for (std::size_t k = 0; k < n / 2; k += 2) {
+    std::size_t k = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Eight bytes at a time while the word at k and its mirror word end
+        // at n - 2 - k do not overlap: the mirror word byte-reversed lines
+        // up lane by lane with the word at k, and the even lanes trade.
+        constexpr std::uint64_t kEven = 0x00FF00FF00FF00FFull;
+        for (; k + 8 <= n / 2 && 2 * k + 15 <= n - 2; k += 8) {
+            char* const front = content.data() + k;
+            char* const back = content.data() + (n - 2 - k - 7);
+            std::uint64_t a;
+            std::uint64_t b;
+            std::memcpy(&a, front, 8);
+            std::memcpy(&b, back, 8);
+            b = __builtin_bswap64(b);
+            const std::uint64_t newFront = (a & ~kEven) | (b & kEven);
+            const std::uint64_t newBack = __builtin_bswap64((b & ~kEven) | (a & kEven));
+            std::memcpy(front, &newFront, 8);
+            std::memcpy(back, &newBack, 8);
+        }
+    }
+    for (; k < n / 2; k += 2) {
         std::swap(content[k], content[n - 2 - k]);
     }
 }
@@ -33,6 +54,21 @@ void descrambleLine(std::span<char> content) {
         std::memcpy(&word, content.data() + i, 8);
         word = ((word & kLow7) + kOnes) ^ (word & ~kLow7);
         std::memcpy(content.data() + i, &word, 8);
+    }
+    const std::size_t rest = content.size() - i;
+    if constexpr (std::endian::native == std::endian::little) {
+        // The last few bytes as the top lanes of the word that ends with
+        // them; its lower lanes, done already, are put back as they were.
+        if (rest != 0 && content.size() >= 8) {
+            char* const last = content.data() + content.size() - 8;
+            std::uint64_t word;
+            std::memcpy(&word, last, 8);
+            const std::uint64_t fresh = ~std::uint64_t{0} << (8 * (8 - rest));
+            const std::uint64_t next = ((word & kLow7) + kOnes) ^ (word & ~kLow7);
+            word = (next & fresh) | (word & ~fresh);
+            std::memcpy(last, &word, 8);
+            return;
+        }
     }
     for (; i < content.size(); ++i) {
         content[i] = static_cast<char>(textByte(static_cast<unsigned char>(content[i])));

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace plimbo {
@@ -178,6 +179,56 @@ int TokenCursor::fieldCount(const char* text) {
     }
     fields_ = count;
     return count;
+}
+
+int TokenCursor::fieldCount(const char* text, std::size_t length) {
+    if constexpr (std::endian::native != std::endian::little) {
+        return fieldCount(text);
+    }
+    // Fields are word beginnings (a byte that is not white space after one
+    // that is, or at the start), plus one when the text ends in white space.
+    // Per eight bytes, 0x80 marks a lane that is white space: a blank (the
+    // lane 0 after XOR with blanks) or 0x09..0x0D (the low seven bits reach 9
+    // but not 14, bit 7 clear). A NUL inside the text ends it early, which
+    // the byte-wise reading handles.
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
+    constexpr std::uint64_t kFromTab = 0x7777777777777777ull;       // 0x80 - 0x09
+    constexpr std::uint64_t kFromShiftOut = 0x7272727272727272ull;  // 0x80 - 0x0E
+    const auto zeroLanes = [](std::uint64_t word) {
+        return ~(((word & kLow7) + kLow7) | word | kLow7);
+    };
+    int starts = 0;
+    std::uint64_t spaceBefore = 0x80;  // the start counts as after white space
+    std::size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text + i, 8);
+        if (zeroLanes(word) != 0) {
+            return fieldCount(text);
+        }
+        const std::uint64_t low = word & kLow7;
+        const std::uint64_t control = (low + kFromTab) & ~(low + kFromShiftOut) & ~word & kHigh;
+        const std::uint64_t space = zeroLanes(word ^ kBlanks) | control;
+        // One bit per beginning lane, summed by a multiply (no popcount
+        // instruction in the baseline instruction set).
+        const std::uint64_t begins = (~space & kHigh & ((space << 8) | spaceBefore)) >> 7;
+        starts += static_cast<int>((begins * 0x0101010101010101ull) >> 56);
+        spaceBefore = space >> 56;
+    }
+    bool afterSpace = spaceBefore != 0;
+    for (; i < length; ++i) {
+        if (text[i] == '\0') {
+            return fieldCount(text);
+        }
+        const bool space = isDataSpace(text[i]);
+        starts += !space && afterSpace ? 1 : 0;
+        afterSpace = space;
+    }
+    next_ = text;
+    fields_ = starts + (length > 0 && isDataSpace(text[length - 1]) ? 1 : 0);
+    return fields_;
 }
 
 std::string TokenCursor::nextWord() {

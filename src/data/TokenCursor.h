@@ -4,6 +4,7 @@
 // stays inside its word. The cursor does not own the text it walks.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -45,6 +46,9 @@ class TokenCursor {
     // Points the cursor at `text` (NUL-terminated) and returns its field
     // count: the number of words, plus one when the text ends in white space.
     int fieldCount(const char* text);
+    // The same for a text whose NUL is at text[length], eight bytes at a
+    // time; the data-file loop knows each line's length.
+    int fieldCount(const char* text, std::size_t length);
 
     // The next word (quotes and parentheses kept); empty at the end of the
     // text. Afterwards spaces and tabs, but not line ends, are skipped.

@@ -7,14 +7,15 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+
+#include "scene/IndexList.h"
 
 namespace plimbo {
 
 struct FACE {
-    std::vector<std::int32_t> vertexIndices;
-    std::vector<std::int32_t> textureCoordinateIndices;
-    std::vector<std::int32_t> normalIndices;
+    IndexList vertexIndices;
+    IndexList textureCoordinateIndices;
+    IndexList normalIndices;
 
     // Corners for which all three lists have an entry.
     std::size_t cornerCount() const {

@@ -9,7 +9,7 @@ namespace plimbo {
 
 namespace {
 
-std::int32_t indexAt(const std::vector<std::int32_t>& indices, std::size_t corner) {
+std::int32_t indexAt(const IndexList& indices, std::size_t corner) {
     return corner < indices.size() ? indices[corner] : -1;
 }
 

@@ -267,6 +267,30 @@ TEST(LineScrambling, DescramblingUndoesScramblingForEveryLength) {
     }
 }
 
+// Long lines are descrambled a word at a time; each length must still give
+// what the byte-by-byte rule gives (swap byte k with n - 2 - k for even k
+// below n / 2 on lines of more than three bytes, then every byte one higher).
+TEST(LineScrambling, DescramblingMatchesTheByteRuleForEveryLength) {
+    std::mt19937 random(11);
+    for (std::size_t length = 0; length < 90; ++length) {
+        std::string stored(length, '\0');
+        for (char& c : stored) {
+            c = static_cast<char>(random());
+        }
+        std::string expected = stored;
+        if (length > 3) {
+            for (std::size_t k = 0; k < length / 2; k += 2) {
+                std::swap(expected[k], expected[length - 2 - k]);
+            }
+        }
+        for (char& c : expected) {
+            c = static_cast<char>(static_cast<unsigned char>(c) + 1);
+        }
+        descrambleLine(stored);
+        EXPECT_EQ(stored, expected) << "length " << length;
+    }
+}
+
 TEST(DataFileReader, ScrambledLinesAreReadAsText) {
     for (const auto& example : kScrambleExamples) {
         if (example.text.empty()) {

@@ -177,3 +177,35 @@ TEST(TokenCursor, LeadingIntegerFollowsAtoiAndSaturates) {
 
 }  // namespace
 }  // namespace plimbo
+
+namespace plimbo {
+namespace {
+
+// The loader counts fields eight bytes at a time when it knows the length;
+// on any text, NULs and bytes above 0x7F included, that must give what the
+// byte-wise count gives.
+TEST(TokenCursor, FieldCountOfAKnownLengthMatchesTheByteWiseCount) {
+    const char alphabet[] = {' ',    ' ',    '\t',   '\n',   '\v',   '\f',   '\r',   'a',  '1',
+                             '\x08', '\x0e', '\x1f', '\x20', '\xa0', '\x89', '\x8d', '\0', '!'};
+    std::mt19937 random(5);
+    for (int round = 0; round < 4000; ++round) {
+        const std::size_t length = random() % 40;
+        std::string text(length, 'x');
+        for (char& c : text) {
+            c = alphabet[random() % sizeof alphabet];
+        }
+        if (round % 2 == 0) {
+            std::erase(text, '\0');
+        }
+        TokenCursor bytewise;
+        TokenCursor wordwise;
+        const int expected = bytewise.fieldCount(text.c_str());
+        EXPECT_EQ(wordwise.fieldCount(text.c_str(), text.size()), expected)
+            << testing::PrintToString(text);
+        EXPECT_EQ(wordwise.fields(), expected);
+        EXPECT_EQ(wordwise.position(), text.c_str());
+    }
+}
+
+}  // namespace
+}  // namespace plimbo
