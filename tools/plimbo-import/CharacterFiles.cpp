@@ -91,6 +91,10 @@ ImportOutcome importCharacterBytes(const std::string& bytes, const std::string& 
     if (model.scene == nullptr) {
         return failed(model.error);
     }
+    return importModel(model, options);
+}
+
+ImportOutcome importModel(const ModelFile& model, const ImportOptions& options) {
     ImportOutcome outcome = filesOf(model, ".", options);
     return outcome.ok ? std::move(outcome) : failed(outcome.error);
 }

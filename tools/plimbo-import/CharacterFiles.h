@@ -20,5 +20,9 @@ ImportOutcome importCharacter(const std::string& modelPath, const ImportOptions&
 // `extension` names the format.
 ImportOutcome importCharacterBytes(const std::string& bytes, const std::string& extension,
                                    const ImportOptions& options);
+// The conversion of a model assimp has read (the fuzz target's entry, which
+// bends a read scene before converting it).
+struct ModelFile;
+ImportOutcome importModel(const ModelFile& model, const ImportOptions& options);
 
 }  // namespace plimbo::import
