@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/CharacterCopy.h"
 #include "harness/XSession.h"
 
 namespace plimbo::e2e {
@@ -53,33 +54,9 @@ enum class Monitors { Both, LeftOnly };
 // message-table line "- <seconds> <hour> <text>") replaced by `text` shown
 // for `seconds`.
 bool copyCharacter(const fs::path& to, int seconds, const std::string& text, std::string& error) {
-    std::error_code code;
-    fs::copy(fs::path(PLIMBO_SOURCE_DIR) / "assets" / "default", to, fs::copy_options::recursive,
-             code);
-    if (code) {
-        error = "cannot copy the default character: " + code.message();
-        return false;
-    }
-    const fs::path table = to / "data.glj.txt";
-    std::ifstream in(table, std::ios::binary);
-    const std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string out;
-    bool changed = false;
-    std::istringstream lines(old);
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (!changed && line.rfind("- ", 0) == 0) {
-            line = "- " + std::to_string(seconds) + " * " + text;
-            changed = true;
-        }
-        out += line + "\n";
-    }
-    if (!changed) {
-        error = "no greeting line in " + table.string();
-        return false;
-    }
-    std::ofstream(table, std::ios::binary | std::ios::trunc) << out;
-    return true;
+    return copyDefaultCharacter(
+        to, [&](const std::string&) { return "- " + std::to_string(seconds) + " * " + text; },
+        error);
 }
 
 void writeSettings(const fs::path& configHome, Point position) {

@@ -27,6 +27,7 @@
 #include <unistd.h>
 
 #include "LoopbackHttpServer.h"
+#include "harness/CharacterCopy.h"
 #include "harness/XSession.h"
 #include "resources/BalloonTails.h"
 #include "resources/ProgramMenus.h"
@@ -57,37 +58,16 @@ struct Point {
 // The default character's folder copied to `to`, with the greeting (the
 // message-table line of action "-") shown for `seconds`.
 bool copyCharacter(const fs::path& to, int seconds, std::string& error) {
-    std::error_code code;
-    fs::copy(fs::path(PLIMBO_SOURCE_DIR) / "assets" / "default", to, fs::copy_options::recursive,
-             code);
-    if (code) {
-        error = "cannot copy the default character: " + code.message();
-        return false;
-    }
-    const fs::path table = to / "data.glj.txt";
-    std::ifstream in(table, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string out;
-    bool changed = false;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (!changed && line.rfind("- ", 0) == 0) {
-            // "- <seconds> <hour> <text>": the bytes of the text stay as they are.
+    // "- <seconds> <hour> <text>": the bytes of the text stay as they are.
+    return copyDefaultCharacter(
+        to,
+        [seconds](const std::string& line) {
             const auto secondsEnd = line.find(' ', 2);
-            if (secondsEnd != std::string::npos) {
-                line = "- " + std::to_string(seconds) + line.substr(secondsEnd);
-                changed = true;
-            }
-        }
-        out += line + "\n";
-    }
-    if (!changed) {
-        error = "no greeting line in " + table.string();
-        return false;
-    }
-    std::ofstream(table, std::ios::binary | std::ios::trunc) << out;
-    return true;
+            return secondsEnd == std::string::npos
+                       ? line
+                       : "- " + std::to_string(seconds) + line.substr(secondsEnd);
+        },
+        error);
 }
 
 // The character in `folder` (a copy made by copyCharacter) as the plain data
