@@ -201,6 +201,24 @@ std::string withJson(const std::string& glb, const nlohmann::json& json) {
     return out;
 }
 
+// The same with a new binary chunk after the JSON (`glb` ends after its JSON
+// chunk).
+std::string withJsonAndBin(const std::string& glb, const nlohmann::json& json,
+                           const std::string& bin) {
+    std::string out = withJson(glb, json);
+    for (int i = 0; i < 4; ++i) {
+        out += static_cast<char>((bin.size() >> (8 * i)) & 0xFF);
+    }
+    out += "BIN";
+    out += '\0';
+    out += bin;
+    const std::uint32_t total = static_cast<std::uint32_t>(out.size());
+    for (int i = 0; i < 4; ++i) {
+        out[static_cast<std::size_t>(8 + i)] = static_cast<char>((total >> (8 * i)) & 0xFF);
+    }
+    return out;
+}
+
 double component(const Vector4& v, int k) {
     return k == 0 ? v.x : k == 1 ? v.y : v.z;
 }
@@ -307,21 +325,7 @@ std::string withArmClip(const std::string& glb, bool asMotion) {
                                {{"specVersion", "1.0"}, {"humanoid", {{"humanBones", bones}}}}}};
         json["extensionsUsed"] = {"VRMC_vrm_animation"};
     }
-    std::string out = withJson(glb.substr(0, 20 + length), json);
-    auto put32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) {
-            out += static_cast<char>((v >> (8 * i)) & 0xFF);
-        }
-    };
-    put32(static_cast<std::uint32_t>(bin.size()));
-    out += "BIN";
-    out += '\0';
-    out += bin;
-    const std::uint32_t total = static_cast<std::uint32_t>(out.size());
-    for (int i = 0; i < 4; ++i) {
-        out[static_cast<std::size_t>(8 + i)] = static_cast<char>((total >> (8 * i)) & 0xFF);
-    }
-    return out;
+    return withJsonAndBin(glb.substr(0, 20 + length), json, bin);
 }
 
 TEST(ImportedHumanoid, VrmAnimationMotionMovesTheAvatarAsTheSameClipInTheModelDoes) {
@@ -401,21 +405,7 @@ std::string withBlinkExpression(const std::string& glb) {
         {"preset",
          {{"blink",
            {{"morphTargetBinds", {{{"node", meshNode}, {"index", 0}, {"weight", 1.0}}}}}}}}};
-    std::string out = withJson(glb.substr(0, 20 + length), json);
-    auto put32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) {
-            out += static_cast<char>((v >> (8 * i)) & 0xFF);
-        }
-    };
-    put32(static_cast<std::uint32_t>(bin.size()));
-    out += "BIN";
-    out += '\0';
-    out += bin;
-    const std::uint32_t total = static_cast<std::uint32_t>(out.size());
-    for (int i = 0; i < 4; ++i) {
-        out[static_cast<std::size_t>(8 + i)] = static_cast<char>((total >> (8 * i)) & 0xFF);
-    }
-    return out;
+    return withJsonAndBin(glb.substr(0, 20 + length), json, bin);
 }
 
 TEST(ImportedHumanoid, BlinksInTheIdleActionThroughItsBlinkExpression) {
