@@ -52,8 +52,10 @@ class PlimboViewer::Hooks final : public MainWindowHost,
     // DroppedFileLoader
     bool loadDataFile(const std::string& path) override {
         DataFileReader reader;
-        return loadCharacterData(reader, platform::findCharacterFile(path), viewer_,
-                                 viewer_.services.platform.messageBox);
+        const bool loaded = loadCharacterData(reader, platform::findCharacterFile(path), viewer_,
+                                              viewer_.services.platform.messageBox);
+        viewer_.picturesChanged();
+        return loaded;
     }
     void reloadTextures() override {
         SceneState& scene = viewer_.sceneState;
@@ -61,6 +63,7 @@ class PlimboViewer::Hooks final : public MainWindowHost,
             scene.gl.context.makeCurrent();
             loadTextures(scene.model, scene.textureNames);
         }
+        viewer_.picturesChanged();
     }
 
     // MouseFollowIF
@@ -189,13 +192,20 @@ void PlimboViewer::renderFrame() {
     stillFrames.frameDrawn(sceneState, frame);
 }
 
+void PlimboViewer::picturesChanged() {
+    // A model loaded again may have the same parts and texture names as the
+    // one before, and textures loaded again keep their names.
+    stillFrames.invalidate();
+    sceneState.frameCache.clear();
+}
+
 void PlimboViewer::paceFrame() {
     // Downloads finished since the last frame are applied here, between
     // frames, so the renderer never sees curves or actions change under it.
     feedDownloader.tick(services.platform.clock.nowMs());
     if (feedDownloader.poll()) {
-        // Curves and actions may have changed under a still picture.
-        stillFrames.invalidate();
+        // Curves and actions may have changed under the pictures.
+        picturesChanged();
     }
     AnimationManager& animation = sceneState.animation;
     if (animation.integerFrame() >= animation.endFrame) {

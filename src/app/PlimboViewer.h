@@ -69,6 +69,10 @@ class PlimboViewer final : public PlimboViewerIF {
     void renderFrame();
     // The end-of-action check of the main loop, then one frame.
     void paceFrame();
+    // Something the pictures are drawn from changed where neither the
+    // still-frame gate nor the kept pictures can see it: the next frame is
+    // drawn afresh.
+    void picturesChanged();
 
     // PlimboViewerIF
     InstanceHandle instanceHandle() const override { return instance; }

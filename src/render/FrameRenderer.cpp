@@ -325,6 +325,41 @@ std::int32_t drawSceneWith(SceneState& scene, const FrameServices& services, Dra
     return -1;
 }
 
+// Whether this frame's picture depends on nothing but the integer frame
+// and the inputs the frame cache compares: a playing character that
+// neither follows the mouse or a head nor is being picked or edited.
+bool picturesRepeat(const SceneState& scene, const FrameServices& services) {
+    const ViewControl& view = scene.viewControl;
+    const ViewerSettings& settings = services.settings;
+    return view.playing && view.pickMode < 1 && view.dragState == 0 && !settings.headTracking &&
+           !(settings.mouseChase && services.mouseFollow != nullptr);
+}
+
+// A frame the window shows already, or one the cache keeps: no drawing and
+// no read-back. The pose is still evaluated (a handful of joints), since a
+// frame drawn after a stop starts from the joints' rotations.
+bool showKeptPicture(SceneState& scene, const FrameServices& services, std::int32_t f) {
+    MouseState& mouse = services.mouse;
+    FrameCache& cache = scene.frameCache;
+    if (!mouse.refresh && cache.showing(scene, services, f)) {
+        return true;
+    }
+    if (!cache.fetch(scene, services, f, scene.gl.frameBytes)) {
+        return false;
+    }
+    runJointPass(scene.model, JointPassInput::from(scene.animation.frame, scene.viewControl),
+                 scene.deformNeeded);
+    // The same rule as for a drawn frame: a pose that moved, or a refresh.
+    const bool changed = scene.deformNeeded != 0 || mouse.refresh;
+    mouse.refresh = false;
+    if (changed && services.presenter != nullptr) {
+        services.presenter->present(
+            scene.gl.frameBytes.data(), scene.gl.width, scene.gl.height,
+            services.settings.translucent ? kTranslucentWindowAlpha : kOpaqueWindowAlpha);
+    }
+    return true;
+}
+
 }  // namespace
 
 std::int32_t drawScene(SceneState& scene, const FrameServices& services, DrawMode mode,
@@ -340,17 +375,24 @@ void renderFrame(SceneState& scene, const FrameServices& services, std::uint32_t
     }
     const HeadPosition head = trackHead(services);
     startActionSound(scene, services);
+    if (services.settings.mouseChase && services.mouseFollow != nullptr) {
+        services.mouseFollow->followMouse(scene);
+    }
 
     const bool gl = scene.gl.hasContext() && scene.gl.context.makeCurrent();
+    const std::int32_t f = roundFrame(scene.animation.frame);
+    const bool repeatable = gl && picturesRepeat(scene, services);
+    if (repeatable && showKeptPicture(scene, services, f)) {
+        return;
+    }
+    if (!repeatable) {
+        scene.frameCache.forgetShown();
+    }
     if (gl) {
         beginFrameState();
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
     }
-    if (services.settings.mouseChase && services.mouseFollow != nullptr) {
-        services.mouseFollow->followMouse(scene);
-    }
-    const std::int32_t f = roundFrame(scene.animation.frame);
     const FrameProjection projection = chooseProjection(scene, head, f);
     if (gl) {
         applyProjection(scene, projection, f);
@@ -392,7 +434,13 @@ void renderFrame(SceneState& scene, const FrameServices& services, std::uint32_t
             drawTrackerOverlay(scene, services.headTracker);
         }
     }
-    presentFrame(scene, services.mouse, services.settings, services.presenter);
+    const bool presented =
+        presentFrame(scene, services.mouse, services.settings, services.presenter);
+    if (repeatable && presented) {
+        scene.frameCache.store(scene, services, f, scene.gl.frameBytes);
+    } else {
+        scene.frameCache.forgetShown();
+    }
 }
 
 }  // namespace plimbo

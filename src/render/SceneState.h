@@ -9,6 +9,7 @@
 
 #include "animation/AnimationManager.h"
 #include "render/DeformWorkspace.h"
+#include "render/FrameCache.h"
 #include "render/GlContextRecord.h"
 #include "render/TextureUpload.h"
 #include "scene/CharacterModel.h"
@@ -39,6 +40,8 @@ struct SceneState {
     AnimationManager animation;
     ViewControl viewControl;
     DeformWorkspace deformWorkspace;
+    // Pictures of frames drawn before, for frames that come round again.
+    FrameCache frameCache;
 
     SceneState() = default;
     SceneState(const SceneState&) = delete;

@@ -5,12 +5,10 @@
 // drawing, read-back and window update) and the window keeps its image.
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "render/FrameServices.h"
+#include "render/PictureInputs.h"
 #include "render/SceneState.h"
 
 namespace plimbo {
@@ -32,48 +30,23 @@ class StillFrameGate {
 
     // The next frame runs whatever the gate sees: for changes it cannot see,
     // such as a download applied to the curves and the action table.
-    void invalidate() { recorded_ = false; }
+    void invalidate() { picture_.forget(); }
 
   private:
-    // Everything a still frame is drawn from that can be compared cheaply.
-    struct Inputs {
-        std::uint32_t contextGeneration = 0;
-        std::int32_t width = 0;
-        std::int32_t height = 0;
+    // What the animation adds to the picture's own inputs.
+    struct Animation {
         double frame = 0.0;
         std::int32_t actionStart = 0;
         std::int32_t actionEnd = 0;
         std::int32_t playCalls = 0;
-        std::int32_t referenceFrame = 0;
         bool playing = false;
-        bool lightingOn = false;
-        bool translucent = false;
-        bool trackerOverlay = false;
-        std::int32_t dragState = 0;
-        std::int32_t dragAxes = 0;
-        const void* selectedJoint = nullptr;
-        std::int32_t activeCamera = -1;
-        float rotX = 0.0f;
-        float rotY = 0.0f;
-        float viewX = 0.0f;
-        float viewY = 0.0f;
-        float viewZ = 0.0f;
-        std::size_t joints = 0;
-        std::size_t lights = 0;
-        std::size_t cameras = 0;
-        std::size_t textures = 0;
-        TextureNames textureNames{};
 
-        bool operator==(const Inputs&) const = default;
+        bool operator==(const Animation&) const = default;
     };
+    static Animation animationOf(const SceneState& scene);
 
-    static Inputs inputsOf(const SceneState& scene, const FrameServices& services);
-    bool sameMeshesShown(const SceneState& scene) const;
-
-    bool recorded_ = false;
-    Inputs last_;
-    // Whether each mesh was shown, in mesh order (equipment changes them).
-    std::vector<std::uint8_t> meshesShown_;
+    Animation animation_;
+    PictureInputs picture_;
 };
 
 }  // namespace plimbo

@@ -1,6 +1,7 @@
 // A character window that records what the event handling asks of it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,9 +13,16 @@ namespace plimbo::testing {
 class FakeMainWindow final : public platform::MainWindow {
   public:
     void setTitle(const std::string& utf8) override { title = utf8; }
-    void present(const std::uint8_t* /*bgraBottomUp*/, int width, int height,
+    void present(const std::uint8_t* bgraBottomUp, int width, int height,
                  std::uint8_t constantAlpha) override {
-        presented.push_back({width, height, constantAlpha});
+        // FNV-1a over the image: tells pictures apart without keeping them.
+        std::uint64_t checksum = 14695981039346656037ull;
+        const std::size_t size =
+            static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+        for (std::size_t i = 0; bgraBottomUp != nullptr && i < size; ++i) {
+            checksum = (checksum ^ bgraBottomUp[i]) * 1099511628211ull;
+        }
+        presented.push_back({width, height, constantAlpha, checksum});
     }
     void show() override { visible = true; }
     void hide() override { visible = false; }
@@ -46,6 +54,7 @@ class FakeMainWindow final : public platform::MainWindow {
         int width;
         int height;
         std::uint8_t constantAlpha;
+        std::uint64_t checksum;
     };
 
     std::string title;

@@ -1,14 +1,17 @@
-// A stopped animation costs next to nothing: the viewer on fakes with the
-// fixture character and a real off-screen context (Mesa, no display) keeps
-// calling its paced frames, but a frame that nothing changed transfers no
-// image and runs no joint pass; every change a user can make to a still
-// picture brings exactly the frames it needs, and a hidden character draws
-// nothing at all.
+// Frames that would show nothing new cost next to nothing: the viewer on
+// fakes with the fixture character and a real off-screen context (Mesa, no
+// display) keeps calling its paced frames, but a frame that nothing changed
+// transfers no image and, when stopped, runs no joint pass; every change a
+// user can make to a still picture brings exactly the frames it needs, a
+// hidden character draws nothing at all, a playing one shows each animation
+// frame once however fast the frames are paced, and an action that comes
+// round again is shown from the pictures kept the first time.
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +22,7 @@
 #include "grammar/CharacterLoad.h"
 #include "render/RenderContext.h"
 #include "render/context/PixelFormatProbe.h"
+#include "scene/FrameNumber.h"
 
 namespace plimbo {
 namespace {
@@ -31,6 +35,10 @@ using testing::FakeMainWindow;
 
 constexpr std::int32_t kFrameWidth = 64;
 constexpr std::int32_t kFrameHeight = 96;
+// Paced frames at 60 fps; a step a little longer than an animation frame
+// (30 a second) reaches a new animation frame every time.
+constexpr std::uint32_t kPacedStepMs = 16;
+constexpr std::uint32_t kAnimationStepMs = 34;
 
 class PausedFramesTest : public ::testing::Test {
   protected:
@@ -66,12 +74,12 @@ class PausedFramesTest : public ::testing::Test {
         return onCreateContext(viewer().sceneState, kFrameWidth, kFrameHeight, pixelFormat_,
                                viewer().window.get(), test.platform.messageBox, diagnostics_);
     }
-    // Paced frames as the main loop calls them at 60 fps; the number of
-    // images the window got meanwhile.
-    int pacedFrames(int count) {
+    // Paced frames as the main loop calls them, by default at 60 fps; the
+    // number of images the window got meanwhile.
+    int pacedFrames(int count, std::uint32_t stepMs = kPacedStepMs) {
         const std::size_t before = window_->presented.size();
         for (int i = 0; i < count; ++i) {
-            test.platform.clock.advance(16);
+            test.platform.clock.advance(stepMs);
             viewer().paceFrame();
         }
         return static_cast<int>(window_->presented.size() - before);
@@ -99,7 +107,8 @@ class PausedFramesTest : public ::testing::Test {
 };
 
 TEST_F(PausedFramesTest, StillFramesAreLeftOutUntilSomethingChanges) {
-    EXPECT_EQ(pacedFrames(5), 5) << "a playing character with joints moves every frame";
+    EXPECT_EQ(pacedFrames(5, kAnimationStepMs), 5)
+        << "a playing character with joints moves every animation frame";
 
     typeKey(U' ');
     ASSERT_FALSE(viewer().sceneState.viewControl.playing);
@@ -161,7 +170,7 @@ TEST_F(PausedFramesTest, StillFramesAreLeftOutUntilSomethingChanges) {
 }
 
 TEST_F(PausedFramesTest, AHiddenCharacterDrawsNothing) {
-    ASSERT_EQ(pacedFrames(2), 2);
+    ASSERT_EQ(pacedFrames(2, kAnimationStepMs), 2);
     // The tray icon's double click hides the character and stops it.
     viewer().trayListener().trayLeftDoubleClicked();
     ASSERT_FALSE(window_->visible);
@@ -171,7 +180,62 @@ TEST_F(PausedFramesTest, AHiddenCharacterDrawsNothing) {
 
     viewer().trayListener().trayLeftDoubleClicked();
     EXPECT_TRUE(window_->visible);
-    EXPECT_EQ(pacedFrames(3), 3) << "shown again, it plays again";
+    EXPECT_EQ(pacedFrames(3, kAnimationStepMs), 3) << "shown again, it plays again";
+}
+
+TEST_F(PausedFramesTest, APlayingCharacterShowsEachAnimationFrameOnce) {
+    pacedFrames(1);
+    const AnimationManager& animation = viewer().sceneState.animation;
+    std::int32_t last = roundFrame(animation.frame);
+    int newFrames = 0;
+    const int before = transfers();
+    for (int i = 0; i < 60; ++i) {
+        pacedFrames(1);
+        const std::int32_t f = roundFrame(animation.frame);
+        newFrames += f != last ? 1 : 0;
+        last = f;
+    }
+    // 60 paced frames at 60 fps cover about 30 animation frames.
+    EXPECT_GT(newFrames, 25);
+    EXPECT_LT(newFrames, 35);
+    EXPECT_EQ(transfers() - before, newFrames);
+}
+
+TEST_F(PausedFramesTest, AnActionThatComesRoundAgainIsShownFromKeptPictures) {
+    pacedFrames(1);
+    const AnimationManager& animation = viewer().sceneState.animation;
+    const FrameCache& cache = viewer().sceneState.frameCache;
+    // The fixture's "wave", frames 1 to 30.
+    constexpr std::int32_t kWave = 0;
+    ASSERT_GT(animation.actions.size(), std::size_t{kWave});
+    const std::int32_t end = animation.actions[kWave].endFrame;
+    ASSERT_GT(end, 0);
+    // Plays the action up to just before its end (where the idle action would
+    // take over) and returns the checksum of the picture of each frame.
+    auto playThrough = [&] {
+        std::map<std::int32_t, std::uint64_t> pictures;
+        viewer().actionPlayer.playAction(std::nullopt, kWave, std::nullopt);
+        while (roundFrame(animation.frame) + 1 < end) {
+            if (pacedFrames(1, kAnimationStepMs) == 1) {
+                pictures[roundFrame(animation.frame)] = window_->presented.back().checksum;
+            }
+        }
+        return pictures;
+    };
+    const auto drawn = playThrough();
+    ASSERT_GT(drawn.size(), 5u);
+    ASSERT_NE(drawn.begin()->second, drawn.rbegin()->second) << "the character moves";
+    const std::uint64_t hitsBefore = cache.hits();
+    const auto kept = playThrough();
+    EXPECT_EQ(kept, drawn) << "the same pictures, frame for frame";
+    EXPECT_GE(cache.hits() - hitsBefore, drawn.size() - 1) << "not drawn again";
+
+    // Another outfit: nothing kept applies, the frames are drawn.
+    selectEquipment("bare");
+    const std::uint64_t hitsBeforeChange = cache.hits();
+    const auto changed = playThrough();
+    EXPECT_EQ(cache.hits(), hitsBeforeChange);
+    EXPECT_NE(changed, drawn);
 }
 
 }  // namespace

@@ -1,0 +1,75 @@
+// Finished pictures of a playing character, kept so that frames that come
+// round again are shown without drawing them again. A character idles by
+// looping one short action for half a minute at a time, and every picture
+// of the loop depends only on its integer frame and on inputs that do not
+// move while it idles; drawing the same pictures again every loop is the
+// largest cost of a mascot on a software rasteriser. The pictures are kept
+// compressed (a frame of the default character shrinks about eightfold) up
+// to a budget; past it, the picture used longest ago goes first. Any change
+// of the inputs drops them all.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "render/PictureInputs.h"
+
+namespace plimbo {
+
+class FrameCache {
+  public:
+    static constexpr std::size_t kDefaultBudget = std::size_t{8} << 20;
+
+    explicit FrameCache(std::size_t budgetBytes = kDefaultBudget) : budget_(budgetBytes) {}
+
+    // Whether the window shows frame `f` under the scene's current inputs
+    // already, as the last picture stored or fetched.
+    bool showing(const SceneState& scene, const FrameServices& services, std::int32_t f) const;
+
+    // Copies the picture of frame `f` under the scene's current inputs into
+    // `bgra` when one is kept (and `bgra` has its size); the window then
+    // counts as showing it.
+    bool fetch(const SceneState& scene, const FrameServices& services, std::int32_t f,
+               std::span<std::uint8_t> bgra);
+
+    // Keeps the picture of frame `f` just read back. After a change of the
+    // inputs the first picture only adopts them: while the user turns the
+    // character they change every frame, and nothing would come round again.
+    void store(const SceneState& scene, const FrameServices& services, std::int32_t f,
+               std::span<const std::uint8_t> bgra);
+
+    // The window got a picture the cache did not see (a pick frame, a frame
+    // following the mouse): it no longer shows a kept one.
+    void forgetShown() { shown_.reset(); }
+
+    // Drops every picture: for changes the inputs cannot see, such as
+    // textures loaded again under the same names.
+    void clear();
+
+    std::size_t frames() const { return pictures_.size(); }
+    std::size_t bytes() const { return bytes_; }
+    std::uint64_t hits() const { return hits_; }
+
+  private:
+    struct Picture {
+        std::vector<std::uint8_t> compressed;
+        std::size_t size = 0;  // bytes of the image itself
+        std::uint64_t lastUse = 0;
+    };
+    void dropLeastRecentlyUsed();
+
+    std::size_t budget_;
+    PictureInputs inputs_;
+    std::unordered_map<std::int32_t, Picture> pictures_;
+    std::size_t bytes_ = 0;
+    std::uint64_t useClock_ = 0;
+    std::uint64_t hits_ = 0;
+    std::optional<std::int32_t> shown_;
+    std::vector<std::uint8_t> scratch_;
+};
+
+}  // namespace plimbo
