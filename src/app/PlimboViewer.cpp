@@ -9,6 +9,7 @@
 #include "data/DataFileReader.h"
 #include "feed/FeedTargets.h"
 #include "grammar/CharacterLoad.h"
+#include "platform/AudioOutput.h"
 #include "platform/CharacterFileName.h"
 #include "platform/DebugLog.h"
 #include "render/FrameRenderer.h"
@@ -215,6 +216,10 @@ void PlimboViewer::paceFrame() {
         }
     }
     renderFrame();
+    // After the frame, which may have started the action's sound.
+    if (services.audioOutput != nullptr) {
+        services.audioOutput->restWhenSilent();
+    }
     countFrame();
 }
 

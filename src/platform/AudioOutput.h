@@ -65,6 +65,13 @@ class AudioOutput {
     // format is not supported, or `pcm` is empty or not whole frames.
     virtual std::unique_ptr<AudioBuffer> createBuffer(std::span<const std::uint8_t> pcm,
                                                       const PcmFormat& format) = 0;
+    // An open device mixes all the time, silence included, which costs
+    // processor time and keeps the sound server busy. Called now and then:
+    // while none of the buffers plays the device rests, and the next play()
+    // wakes it. Outputs that cannot rest ignore it.
+    virtual void restWhenSilent() {}
+    // Whether the device rests now.
+    virtual bool resting() const { return false; }
 };
 
 }  // namespace plimbo::platform

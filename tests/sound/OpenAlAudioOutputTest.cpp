@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <iterator>
 #include <thread>
 
 #include "SoundTestFiles.h"
@@ -97,6 +99,44 @@ TEST_F(OpenAlAudioOutputTest, BuffersMayOutliveTheOutput) {
     EXPECT_TRUE(buffer->isPlaying());
     buffer->stop();
     buffer.reset();  // the device closes here
+}
+
+// Threads of this process: OpenAL's mixer runs in one of its own.
+std::size_t threadCount() {
+    std::error_code error;
+    std::filesystem::directory_iterator tasks("/proc/self/task", error);
+    return error ? 0 : static_cast<std::size_t>(std::distance(tasks, {}));
+}
+
+TEST_F(OpenAlAudioOutputTest, ASilentDeviceRestsAndASoundWakesIt) {
+    auto buffer = output.createBuffer(tone(441, 2), {2, 44100, 16});
+    ASSERT_NE(buffer, nullptr);
+    const std::size_t mixing = threadCount();
+    output.restWhenSilent();
+    ASSERT_TRUE(output.resting()) << "nothing plays";
+    EXPECT_LT(threadCount(), mixing) << "the mixer stopped";
+    output.restWhenSilent();  // stays at rest
+    EXPECT_TRUE(output.resting());
+
+    buffer->play();
+    EXPECT_FALSE(output.resting());
+    output.restWhenSilent();
+    EXPECT_FALSE(output.resting()) << "no rest while a sound plays";
+    // Only a mixing device moves a sound on to its end.
+    ASSERT_TRUE(waitUntilFinished(*buffer));
+    output.restWhenSilent();
+    EXPECT_TRUE(output.resting());
+
+    // A sound stopped halfway lets the device rest and carries on after it.
+    auto longer = output.createBuffer(tone(100000, 1), {1, 10000, 16});
+    ASSERT_NE(longer, nullptr);
+    longer->play();
+    longer->stop();
+    output.restWhenSilent();
+    EXPECT_TRUE(output.resting());
+    longer->play();
+    EXPECT_FALSE(output.resting());
+    EXPECT_TRUE(longer->isPlaying());
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ AudioOpenResult OpenAlAudioOutput::open() {
         alcCloseDevice(device);
         return AudioOpenResult::SetupFailed;
     }
-    auto shared = std::make_shared<const OpenAlDevice>(device, context);
+    auto shared = std::make_shared<OpenAlDevice>(device, context);
     if (alcMakeContextCurrent(context) != ALC_TRUE) {
         return AudioOpenResult::SetupFailed;  // `shared` closes the device
     }
@@ -36,6 +36,16 @@ std::unique_ptr<AudioBuffer> OpenAlAudioOutput::createBuffer(std::span<const std
         return nullptr;
     }
     return OpenAlBuffer::create(device_, pcm, format);
+}
+
+void OpenAlAudioOutput::restWhenSilent() {
+    if (device_) {
+        device_->restWhenSilent();
+    }
+}
+
+bool OpenAlAudioOutput::resting() const {
+    return device_ && device_->resting();
 }
 
 }  // namespace plimbo::platform::openal

@@ -17,9 +17,11 @@ class OpenAlAudioOutput final : public AudioOutput {
     bool isOpen() const override { return device_ != nullptr; }
     std::unique_ptr<AudioBuffer> createBuffer(std::span<const std::uint8_t> pcm,
                                               const PcmFormat& format) override;
+    void restWhenSilent() override;
+    bool resting() const override;
 
   private:
-    std::shared_ptr<const OpenAlDevice> device_;
+    std::shared_ptr<OpenAlDevice> device_;
 };
 
 }  // namespace plimbo::platform::openal

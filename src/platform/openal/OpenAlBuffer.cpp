@@ -16,7 +16,7 @@ ALenum alFormat(const PcmFormat& format) {
 
 }  // namespace
 
-std::unique_ptr<OpenAlBuffer> OpenAlBuffer::create(std::shared_ptr<const OpenAlDevice> device,
+std::unique_ptr<OpenAlBuffer> OpenAlBuffer::create(std::shared_ptr<OpenAlDevice> device,
                                                    std::span<const std::uint8_t> pcm,
                                                    const PcmFormat& format) {
     if (!isSupportedPcmFormat(format) || pcm.empty() || pcm.size() % format.frameBytes() != 0 ||
@@ -62,11 +62,13 @@ std::unique_ptr<OpenAlBuffer> OpenAlBuffer::create(std::shared_ptr<const OpenAlD
         alDeleteBuffers(1, &buffer);
         return nullptr;
     }
+    device->addSource(source);
     return std::unique_ptr<OpenAlBuffer>(new OpenAlBuffer(std::move(device), buffer, source));
 }
 
 OpenAlBuffer::~OpenAlBuffer() {
     device_->makeCurrent();
+    device_->removeSource(source_);
     alSourceStop(source_);
     alDeleteSources(1, &source_);
     alDeleteBuffers(1, &buffer_);
@@ -82,6 +84,7 @@ ALint OpenAlBuffer::state() const {
 void OpenAlBuffer::play() {
     // alSourcePlay restarts a playing source; the contract is to carry on.
     if (state() != AL_PLAYING) {
+        device_->wake();
         alSourcePlay(source_);
     }
 }

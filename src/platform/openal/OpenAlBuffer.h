@@ -14,7 +14,7 @@ namespace plimbo::platform::openal {
 class OpenAlBuffer final : public AudioBuffer {
   public:
     // Null when OpenAL refuses the buffer or the source.
-    static std::unique_ptr<OpenAlBuffer> create(std::shared_ptr<const OpenAlDevice> device,
+    static std::unique_ptr<OpenAlBuffer> create(std::shared_ptr<OpenAlDevice> device,
                                                 std::span<const std::uint8_t> pcm,
                                                 const PcmFormat& format);
     ~OpenAlBuffer() override;
@@ -27,11 +27,11 @@ class OpenAlBuffer final : public AudioBuffer {
     bool isPlaying() const override;
 
   private:
-    OpenAlBuffer(std::shared_ptr<const OpenAlDevice> device, ALuint buffer, ALuint source)
+    OpenAlBuffer(std::shared_ptr<OpenAlDevice> device, ALuint buffer, ALuint source)
         : device_(std::move(device)), buffer_(buffer), source_(source) {}
     ALint state() const;
 
-    std::shared_ptr<const OpenAlDevice> device_;
+    std::shared_ptr<OpenAlDevice> device_;
     ALuint buffer_;
     ALuint source_;
 };
