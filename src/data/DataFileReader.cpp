@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -64,18 +65,19 @@ ByteScan scanBytes(const char* bytes, std::size_t size) {
     std::int64_t count = 0;
     std::size_t i = 0;
     while (i + kVector <= size) {
-        LaneMask lanes = {};
+        // Unsigned, so that a lane counting past 127 wraps as it should.
+        ByteVector lanes = {};
         LaneMask rare = {};
         const std::size_t blockStart = i;
         const std::size_t stop = std::min(size - (kVector - 1), i + kVector * 255);
         for (; i < stop; i += kVector) {
             ByteVector chunk;
             std::memcpy(&chunk, bytes + i, kVector);
-            lanes -= chunk == kLineFeed;
+            lanes -= std::bit_cast<ByteVector>(chunk == kLineFeed);
             rare |= (chunk == kCarriageReturn) | (chunk == kEndOfData);
         }
         for (std::size_t lane = 0; lane < kVector; ++lane) {
-            count += static_cast<unsigned char>(lanes[lane]);
+            count += lanes[lane];
         }
         if (anyLane(rare) && (scan.firstCarriageReturn == size || scan.firstEndOfData == size)) {
             findRare(blockStart, i);
