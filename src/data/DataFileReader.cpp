@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -23,34 +24,71 @@ constexpr unsigned char kCarriageReturn = 0x0D;
 // A stored 0xFF reads as the end of the data, like the real end.
 constexpr unsigned char kEndOfData = 0xFF;
 
-// Counted eight bytes at a time: a byte is a line feed exactly when it is 0
-// after the XOR, and the masked add marks each zero byte with its top bit
-// clear, without the borrows of the usual has-zero trick. The per-byte marks
-// are summed in the lanes of one word for up to 255 words before the lanes
-// are added up.
-std::int32_t countLineFeeds(const char* bytes, std::size_t size) {
-    constexpr std::uint64_t kFeeds = 0x0A0A0A0A0A0A0A0Aull;
-    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-    constexpr std::uint64_t kEvenBytes = 0x00FF00FF00FF00FFull;
+// What one pass over a newly read file finds: the number of 0x0A bytes, and
+// where the first CR and the first 0xFF are (the size when there is none).
+struct ByteScan {
+    std::int32_t lineFeeds = 0;
+    std::size_t firstCarriageReturn = 0;
+    std::size_t firstEndOfData = 0;
+};
+
+// Sixteen bytes as one vector of the compiler's vector extension: SSE2 on
+// x86-64, which every such processor has, and NEON or plain words elsewhere.
+using ByteVector = unsigned char __attribute__((vector_size(16)));
+// Lanes of a compare: all bits set where it holds, 0 elsewhere.
+using LaneMask = signed char __attribute__((vector_size(16)));
+
+bool anyLane(LaneMask mask) {
+    std::uint64_t halves[2];
+    std::memcpy(halves, &mask, sizeof halves);
+    return (halves[0] | halves[1]) != 0;
+}
+
+// One pass instead of one for the line feeds and one memchr each for the two
+// rare bytes, sixteen bytes at a time: each lane counts its line feeds (a
+// compare gives -1) for up to 255 vectors before the lanes are added up. A
+// block in which a CR or 0xFF not yet found shows up is searched again byte
+// by byte for where it is.
+ByteScan scanBytes(const char* bytes, std::size_t size) {
+    ByteScan scan{0, size, size};
+    const auto findRare = [&](std::size_t from, std::size_t to) {
+        for (std::size_t j = from; j < to; ++j) {
+            const auto byte = static_cast<unsigned char>(bytes[j]);
+            if (byte == kCarriageReturn && scan.firstCarriageReturn == size) {
+                scan.firstCarriageReturn = j;
+            } else if (byte == kEndOfData && scan.firstEndOfData == size) {
+                scan.firstEndOfData = j;
+            }
+        }
+    };
+    constexpr std::size_t kVector = sizeof(ByteVector);
     std::int64_t count = 0;
     std::size_t i = 0;
-    while (i + 8 <= size) {
-        std::uint64_t lanes = 0;
-        const std::size_t stop = std::min(size - 7, i + 8 * 255);
-        for (; i < stop; i += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, bytes + i, 8);
-            word ^= kFeeds;
-            lanes += (~(((word & kLow7) + kLow7) | word | kLow7) >> 7) & kOnes;
+    while (i + kVector <= size) {
+        // Unsigned, so that a lane counting past 127 wraps as it should.
+        ByteVector lanes = {};
+        LaneMask rare = {};
+        const std::size_t blockStart = i;
+        const std::size_t stop = std::min(size - (kVector - 1), i + kVector * 255);
+        for (; i < stop; i += kVector) {
+            ByteVector chunk;
+            std::memcpy(&chunk, bytes + i, kVector);
+            lanes -= std::bit_cast<ByteVector>(chunk == kLineFeed);
+            rare |= (chunk == kCarriageReturn) | (chunk == kEndOfData);
         }
-        const std::uint64_t pairs = (lanes & kEvenBytes) + ((lanes >> 8) & kEvenBytes);
-        count += static_cast<std::int64_t>((pairs * 0x0001000100010001ull) >> 48);
+        for (std::size_t lane = 0; lane < kVector; ++lane) {
+            count += lanes[lane];
+        }
+        if (anyLane(rare) && (scan.firstCarriageReturn == size || scan.firstEndOfData == size)) {
+            findRare(blockStart, i);
+        }
     }
+    findRare(i, size);
     for (; i < size; ++i) {
         count += bytes[i] == '\n';
     }
-    return static_cast<std::int32_t>(count);
+    scan.lineFeeds = static_cast<std::int32_t>(count);
+    return scan;
 }
 
 std::unique_ptr<char[]> allocateBuffer(std::size_t size) {
@@ -110,12 +148,13 @@ void DataFileReader::adopt(std::unique_ptr<char[]> data, std::size_t size, DataF
     position_ = 0;
     scrambled_ = isScrambledMode(mode);
     sectionMarkers_ = mode == DataFileMode::ScrambledWithMarker;
-    lineTotal_ = countLineFeeds(data_.get(), size_);
-    line_.clear();
+    const ByteScan scan = scanBytes(data_.get(), size_);
+    lineTotal_ = scan.lineFeeds;
+    lineSize_ = 0;
     lastLineLength_ = 0;
     lineStart_ = 0;
-    nextCarriageReturn_ = nextByteAt(kCarriageReturn, 0);
-    nextEndOfData_ = nextByteAt(kEndOfData, 0);
+    nextCarriageReturn_ = scan.firstCarriageReturn;
+    nextEndOfData_ = scan.firstEndOfData;
     cursor_ = TokenCursor();
     path_ = std::move(path);
 }
@@ -228,7 +267,7 @@ std::int32_t DataFileReader::lineNumber() const {
 }
 
 LineEnd DataFileReader::readLine() {
-    line_.clear();
+    lineSize_ = 0;
     // The cursor may point into the old line; park it on an empty text.
     cursor_.setPosition("");
     const auto* bytes = reinterpret_cast<const unsigned char*>(data_.get());
@@ -276,19 +315,24 @@ LineEnd DataFileReader::readLine() {
         return result;
     }
 
-    line_.assign(data_.get() + start, data_.get() + start + count);
-    line_.push_back(static_cast<char>(ending));
-    line_.push_back('\0');
-    lastLineLength_ = static_cast<std::int32_t>(count);
-
-    if (sectionMarkers_ && lineIsMarker()) {
+    if (line_.size() < count + 2) {
+        line_.resize(std::max(count + 2, 2 * line_.size()));
+    }
+    const std::span<const char> stored(data_.get() + start, count);
+    if (sectionMarkers_ && std::string_view(stored.data(), count).starts_with(kMarker)) {
         scrambled_ = false;
     }
     if (scrambled_) {
         // By content length, not by the NUL-terminated length: a stored 0x00
         // (text 0x01) must not cut the line short and leave bytes scrambled.
-        descrambleLine(std::span<char>(line_.data(), count));
+        descrambleLine(stored, line_.data());
+    } else {
+        std::memcpy(line_.data(), stored.data(), count);
     }
+    line_[count] = static_cast<char>(ending);
+    line_[count + 1] = '\0';
+    lineSize_ = count + 2;
+    lastLineLength_ = static_cast<std::int32_t>(count);
     return result;
 }
 

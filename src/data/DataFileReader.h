@@ -54,13 +54,12 @@ class DataFileReader {
     // The current line, NUL-terminated: the content bytes (descrambled), the
     // byte that ended the line (0x0A, 0x0D, or 0xFF for the end of the data),
     // then NUL. "" for an empty line.
-    const char* lineText() const { return line_.empty() ? "" : line_.data(); }
+    const char* lineText() const { return lineSize_ == 0 ? "" : line_.data(); }
     // Content bytes + 2 for a non-empty line, 0 for an empty one.
-    std::size_t lineSize() const { return line_.size(); }
+    std::size_t lineSize() const { return lineSize_; }
     // The content bytes of the current line, without the ending byte.
     std::string_view lineContent() const {
-        return line_.empty() ? std::string_view()
-                             : std::string_view(line_.data(), line_.size() - 2);
+        return lineSize_ == 0 ? std::string_view() : std::string_view(line_.data(), lineSize_ - 2);
     }
     // Content bytes of the last non-empty line.
     std::int32_t lastLineLength() const { return lastLineLength_; }
@@ -120,7 +119,10 @@ class DataFileReader {
     bool scrambled_ = false;
     bool sectionMarkers_ = false;
     std::int32_t lineTotal_ = 0;
+    // Holds the current line in its first lineSize_ bytes; only ever grows,
+    // so that reading a line neither allocates nor clears.
     std::vector<char> line_;
+    std::size_t lineSize_ = 0;
     std::int32_t lastLineLength_ = 0;
     TokenCursor cursor_;
     std::string path_;

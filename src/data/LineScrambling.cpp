@@ -75,6 +75,34 @@ void descrambleLine(std::span<char> content) {
     }
 }
 
+void descrambleLine(std::span<const char> stored, char* text) {
+    // textByte eight bytes at a time as above. Every output word is worked
+    // out from the stored bytes, so the last word may end where the line
+    // does and overlap the one before without harm.
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    const auto addOne = [&](std::size_t at) {
+        std::uint64_t word;
+        std::memcpy(&word, stored.data() + at, 8);
+        word = ((word & kLow7) + kOnes) ^ (word & ~kLow7);
+        std::memcpy(text + at, &word, 8);
+    };
+    const std::size_t n = stored.size();
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 <= n; i += 8) {
+            addOne(i);
+        }
+        if (n % 8 != 0) {
+            addOne(n - 8);
+        }
+    } else {
+        for (std::size_t i = 0; i < n; ++i) {
+            text[i] = static_cast<char>(textByte(static_cast<unsigned char>(stored[i])));
+        }
+    }
+    swapPairs(std::span<char>(text, n));
+}
+
 void scrambleLine(std::span<char> content) {
     for (char& c : content) {
         c = static_cast<char>(storedByte(static_cast<unsigned char>(c)));

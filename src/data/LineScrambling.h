@@ -11,6 +11,10 @@ namespace plimbo {
 // Stored bytes to text, in place: "fadcbe`g" becomes "abcdefgh".
 void descrambleLine(std::span<char> content);
 
+// The same from `stored` into `text`, which has room for stored.size() bytes
+// and does not overlap it: the copy the reader makes of each line anyway.
+void descrambleLine(std::span<const char> stored, char* text);
+
 // Text to stored bytes, in place; the exact inverse of descrambleLine.
 void scrambleLine(std::span<char> content);
 

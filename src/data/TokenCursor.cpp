@@ -14,10 +14,13 @@ namespace {
 // Clinger's fast path: a number whose digits make an integer m of at most
 // 2^53 and whose decimal exponent e has |e| <= 22 is m * 10^e or m / 10^-e
 // with both operands exact doubles, so the one correctly rounded IEEE
-// operation gives the same double as from_chars. Returns false, leaving
-// `value` alone, for any other text (more digits, larger exponents, "inf",
-// no digits), which from_chars then reads.
-bool readSimpleDecimal(const char* first, const char* last, double& value) {
+// operation gives the same double as from_chars. Returns where the number
+// ends, or nullptr, leaving `value` alone, for any other text (more digits,
+// larger exponents, "inf", no digits), which from_chars then reads.
+// `inRange(p)` says whether p is still inside the text: a bound, or always
+// true for a NUL-terminated text, since no byte accepted here is a NUL.
+template <typename InRange>
+const char* scanSimpleDecimal(const char* first, InRange inRange, double& value) {
     static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -27,54 +30,56 @@ bool readSimpleDecimal(const char* first, const char* last, double& value) {
     int digits = 0;
     std::int64_t exponent = 0;
     const auto isDigit = [](char c) { return static_cast<unsigned char>(c - '0') < 10; };
-    for (; p < last && isDigit(*p); ++p) {
+    for (; inRange(p) && isDigit(*p); ++p) {
         mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
         digits += mantissa != 0 ? 1 : 0;
         if (digits > 18) {
-            return false;
+            return nullptr;
         }
     }
     bool any = p != first;
-    if (p < last && *p == '.') {
+    if (inRange(p) && *p == '.') {
         const char* const fraction = ++p;
-        for (; p < last && isDigit(*p); ++p) {
+        for (; inRange(p) && isDigit(*p); ++p) {
             mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
             digits += mantissa != 0 ? 1 : 0;
             if (digits > 18) {
-                return false;
+                return nullptr;
             }
         }
         exponent = -(p - fraction);
         any = any || p != fraction;
     }
     if (!any || mantissa > kExactLimit) {
-        return false;
+        return nullptr;
     }
-    if (p < last && (*p == 'e' || *p == 'E')) {
+    const char* end = p;
+    if (inRange(p) && (*p == 'e' || *p == 'E')) {
         const char* q = p + 1;
         bool negative = false;
-        if (q < last && (*q == '+' || *q == '-')) {
+        if (inRange(q) && (*q == '+' || *q == '-')) {
             negative = *q == '-';
             ++q;
         }
         // Without digits the 'e' is not part of the number.
-        if (q < last && isDigit(*q)) {
+        if (inRange(q) && isDigit(*q)) {
             std::int64_t written = 0;
-            for (; q < last && isDigit(*q); ++q) {
+            for (; inRange(q) && isDigit(*q); ++q) {
                 written = written * 10 + (*q - '0');
                 if (written > 1000) {
-                    return false;
+                    return nullptr;
                 }
             }
             exponent += negative ? -written : written;
+            end = q;
         }
     }
     if (exponent < -22 || exponent > 22) {
-        return false;
+        return nullptr;
     }
     const auto m = static_cast<double>(mantissa);
     value = exponent >= 0 ? m * kPowers[exponent] : m / kPowers[-exponent];
-    return true;
+    return end;
 }
 
 }  // namespace
@@ -95,7 +100,9 @@ double leadingNumber(std::string_view text) {
     }
     double value = 0.0;
     const char* first = text.data() + start;
-    if (readSimpleDecimal(first, text.data() + text.size(), value)) {
+    const char* const last = text.data() + text.size();
+    if (scanSimpleDecimal(
+            first, [last](const char* p) { return p < last; }, value) != nullptr) {
         return negative ? -value : value;
     }
     const auto result = std::from_chars(first, text.data() + text.size(), value);
@@ -164,8 +171,10 @@ std::int32_t saturateToInt32(double value) {
     return static_cast<std::int32_t>(value);
 }
 
-int TokenCursor::fieldCount(const char* text) {
-    next_ = text;
+namespace {
+
+// Words and a trailing blank, byte by byte.
+int countFieldsByteWise(const char* text) {
     int count = 0;
     const char* p = text;
     while (*p != '\0') {
@@ -177,13 +186,25 @@ int TokenCursor::fieldCount(const char* text) {
         }
         ++count;
     }
-    fields_ = count;
     return count;
 }
 
+}  // namespace
+
+int TokenCursor::fieldCount(const char* text) {
+    // The length is found with the C library's fast scan for the NUL, then
+    // the words are counted eight bytes at a time.
+    return fieldCount(text, std::strlen(text));
+}
+
 int TokenCursor::fieldCount(const char* text, std::size_t length) {
+    const auto byteWise = [&] {
+        next_ = text;
+        fields_ = countFieldsByteWise(text);
+        return fields_;
+    };
     if constexpr (std::endian::native != std::endian::little) {
-        return fieldCount(text);
+        return byteWise();
     }
     // Fields are word beginnings (a byte that is not white space after one
     // that is, or at the start), plus one when the text ends in white space.
@@ -206,7 +227,7 @@ int TokenCursor::fieldCount(const char* text, std::size_t length) {
         std::uint64_t word;
         std::memcpy(&word, text + i, 8);
         if (zeroLanes(word) != 0) {
-            return fieldCount(text);
+            return byteWise();
         }
         const std::uint64_t low = word & kLow7;
         const std::uint64_t control = (low + kFromTab) & ~(low + kFromShiftOut) & ~word & kHigh;
@@ -220,7 +241,7 @@ int TokenCursor::fieldCount(const char* text, std::size_t length) {
     bool afterSpace = spaceBefore != 0;
     for (; i < length; ++i) {
         if (text[i] == '\0') {
-            return fieldCount(text);
+            return byteWise();
         }
         const bool space = isDataSpace(text[i]);
         starts += !space && afterSpace ? 1 : 0;
@@ -266,6 +287,25 @@ std::string_view TokenCursor::nextWordView() {
 }
 
 double TokenCursor::nextNumber() {
+    // Straight from the text when the word is a short decimal number and
+    // nothing else: the word then ends where the number does, so this is
+    // what leadingNumber gives for it. Anything else takes the long way.
+    const char* p = next_;
+    while (isDataSpace(*p)) {
+        ++p;
+    }
+    const bool negative = *p == '-';
+    const char* const digits = *p == '+' || *p == '-' ? p + 1 : p;
+    double value = 0.0;
+    const char* end = scanSimpleDecimal(
+        digits, [](const char*) { return true; }, value);
+    if (end != nullptr && (*end == '\0' || isDataSpace(*end))) {
+        while (*end == ' ' || *end == '\t') {
+            ++end;
+        }
+        next_ = end;
+        return negative ? -value : value;
+    }
     return leadingNumber(nextWordView());
 }
 

@@ -71,4 +71,39 @@ FaceCorner parseFaceCorner(std::string_view word) {
     return corner;
 }
 
+FaceCorner readFaceCorner(TokenCursor& cursor) {
+    const char* p = cursor.position();
+    while (isDataSpace(*p)) {
+        ++p;
+    }
+    // Up to three runs of at most nine digits, each but the last followed by
+    // one '/', and then the end of the word: such a word is nothing but its
+    // components, each read as zeroBasedAt reads it.
+    std::int32_t components[3] = {-1, -1, -1};
+    std::size_t count = 0;
+    for (;;) {
+        std::int32_t value = 0;
+        const char* const digits = p;
+        for (; static_cast<unsigned char>(*p - '0') < 10; ++p) {
+            if (p - digits == 9) {
+                return parseFaceCorner(cursor.nextWordView());
+            }
+            value = value * 10 + (*p - '0');
+        }
+        components[count++] = value - 1;
+        if (*p != '/' || count == 3) {
+            break;
+        }
+        ++p;
+    }
+    if (*p != '\0' && !isDataSpace(*p)) {
+        return parseFaceCorner(cursor.nextWordView());
+    }
+    while (*p == ' ' || *p == '\t') {
+        ++p;
+    }
+    cursor.setPosition(p);
+    return {components[0], components[1], components[2]};
+}
+
 }  // namespace plimbo

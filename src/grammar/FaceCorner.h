@@ -7,6 +7,8 @@
 
 namespace plimbo {
 
+class TokenCursor;
+
 // 0-based indices; a missing or empty component gives -1. Each component is
 // read like atoi, so "7x" is 7 and "x" is missing.
 struct FaceCorner {
@@ -16,5 +18,10 @@ struct FaceCorner {
 };
 
 FaceCorner parseFaceCorner(std::string_view word);
+
+// The next word of `cursor` read as parseFaceCorner reads it, the cursor
+// moved on as TokenCursor::nextWordView moves it. Corners of digits and
+// slashes only are read straight from the text, the rest as a word.
+FaceCorner readFaceCorner(TokenCursor& cursor);
 
 }  // namespace plimbo

@@ -43,7 +43,9 @@ void skinNormals(LoadSession& session, MESH& mesh) {
                 continue;
             }
             VERTEX* const normal = elementAt(mesh.normals, face.normalIndices[j]);
-            if (normal == nullptr) {
+            // Nothing to copy and nothing to spend (the usual case of a mesh
+            // without skin).
+            if (normal == nullptr || (vertex->weights.empty() && normal->weights.empty())) {
                 continue;
             }
             const auto needed = static_cast<std::int64_t>(vertex->weights.size());

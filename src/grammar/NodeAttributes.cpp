@@ -99,7 +99,7 @@ void readFace(MESH& mesh, const AttributeLine& line) {
     face.textureCoordinateIndices.resize(corners);
     face.normalIndices.resize(corners);
     for (std::size_t j = 0; j < corners; ++j) {
-        const FaceCorner corner = parseFaceCorner(line.cursor.nextWordView());
+        const FaceCorner corner = readFaceCorner(line.cursor);
         face.vertexIndices[j] = corner.vertex;
         face.textureCoordinateIndices[j] = corner.textureCoordinate;
         face.normalIndices[j] = corner.normal;

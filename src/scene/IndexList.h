@@ -77,6 +77,15 @@ class IndexList {
 
     // New entries are 0, as with std::vector.
     void resize(std::size_t count) {
+        if (count <= kInline && !onHeap()) {
+            // A face's three lists are sized on every face line: a fixed
+            // four-entry select instead of a call to fill the new entries.
+            for (std::uint32_t i = 0; i < kInline; ++i) {
+                inline_[i] = i < size_ ? inline_[i] : 0;
+            }
+            size_ = static_cast<std::uint32_t>(count);
+            return;
+        }
         reserve(count);
         if (count > size_) {
             std::fill(data() + size_, data() + count, 0);

@@ -115,7 +115,9 @@ void buildMeshArrays(MESH& mesh) {
             if (used == 0) {
                 first = next;
             } else if (used >= 2) {
-                arrays.triangles.insert(arrays.triangles.end(), {first, previous, next});
+                arrays.triangles.push_back(first);
+                arrays.triangles.push_back(previous);
+                arrays.triangles.push_back(next);
             }
             previous = next;
             ++used;

@@ -130,6 +130,82 @@ TEST(DataFileReader, CrLfAndLfFilesGiveTheSameNonEmptyLines) {
     EXPECT_EQ(lf, (std::vector<std::string>{"mesh body World", "  v 1 2 3"}));
 }
 
+// The rules of LineEndRules applied byte by byte, as a reference for the
+// reader, which finds line ends with memchr and the first CR and 0xFF of the
+// file in its line-feed counting pass, and copies and descrambles each line
+// in one go.
+std::vector<Line> readAllByteByByte(const std::string& bytes, DataFileMode mode) {
+    std::vector<Line> lines;
+    std::size_t position = 0;
+    for (;;) {
+        std::size_t end = position;
+        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r' &&
+               bytes[end] != '\xff') {
+            ++end;
+        }
+        std::string content = bytes.substr(position, end - position);
+        if (isScrambledMode(mode)) {
+            descrambleLine(std::span<char>(content));
+        }
+        LineEnd result = kEOD;
+        char ending = '\xff';
+        if (end < bytes.size()) {
+            ending = bytes[end];
+            position = end + 1;
+            if (ending == '\n') {
+                result = kLF;
+            } else if (ending == '\r') {
+                result = kCR;
+                if (!content.empty() && position < bytes.size() && bytes[position] == '\n') {
+                    ++position;
+                    result = kLF;
+                }
+            }
+        }
+        lines.push_back({result, content.empty() ? std::string() : content + ending});
+        if (result == kEOD) {
+            return lines;
+        }
+    }
+}
+
+TEST(DataFileReader, LongFilesSplitAsByteByByte) {
+    std::mt19937 random(23);
+    const char kCommon[] = {' ', '0', 'a', '\t', '\x0b', '\x0c', '\x0e', '\x8a', '\0', '\xfe'};
+    for (int round = 0; round < 300; ++round) {
+        // Sizes around the 2040-byte blocks of the counting pass; CR and
+        // 0xFF rare or absent, so that their first one lands anywhere.
+        const std::size_t size = random() % 6000;
+        const unsigned rareOdds = round % 3 == 0 ? 0 : 1 + random() % 4000;
+        std::string bytes(size, '\0');
+        for (char& byte : bytes) {
+            const unsigned pick = random();
+            if (rareOdds != 0 && pick % rareOdds == 0) {
+                byte = pick % 2 == 0 ? '\r' : '\xff';
+            } else if (pick % 23 == 0) {
+                byte = '\n';
+            } else {
+                byte = kCommon[(pick / 23) % sizeof kCommon];
+            }
+        }
+        for (const DataFileMode mode : {DataFileMode::Plain, DataFileMode::Scrambled}) {
+            DataFileReader reader;
+            reader.openBuffer(bytes, mode);
+            std::vector<Line> lines;
+            for (;;) {
+                const LineEnd end = reader.readLine();
+                const std::size_t size = reader.lineSize();
+                lines.push_back({end, std::string(reader.lineText(), size == 0 ? 0 : size - 1)});
+                if (end == kEOD) {
+                    break;
+                }
+            }
+            ASSERT_EQ(lines, readAllByteByByte(bytes, mode))
+                << "round " << round << ", size " << size << ", mode " << static_cast<int>(mode);
+        }
+    }
+}
+
 // The line total is counted eight bytes at a time; bytes next to a line feed
 // (0x0B, 0x8A, 0x09, 0x00) must not be taken for one.
 TEST(DataFileReader, LineTotalCountsExactlyTheLineFeeds) {

@@ -184,6 +184,21 @@ namespace {
 // The loader counts fields eight bytes at a time when it knows the length;
 // on any text, NULs and bytes above 0x7F included, that must give what the
 // byte-wise count gives.
+int fieldCountByteByByte(const char* text) {
+    int count = 0;
+    const char* p = text;
+    while (*p != '\0') {
+        while (isDataSpace(*p)) {
+            ++p;
+        }
+        while (*p != '\0' && !isDataSpace(*p)) {
+            ++p;
+        }
+        ++count;
+    }
+    return count;
+}
+
 TEST(TokenCursor, FieldCountOfAKnownLengthMatchesTheByteWiseCount) {
     const char alphabet[] = {' ',    ' ',    '\t',   '\n',   '\v',   '\f',   '\r',   'a',  '1',
                              '\x08', '\x0e', '\x1f', '\x20', '\xa0', '\x89', '\x8d', '\0', '!'};
@@ -197,13 +212,47 @@ TEST(TokenCursor, FieldCountOfAKnownLengthMatchesTheByteWiseCount) {
         if (round % 2 == 0) {
             std::erase(text, '\0');
         }
-        TokenCursor bytewise;
+        const int expected = fieldCountByteByByte(text.c_str());
         TokenCursor wordwise;
-        const int expected = bytewise.fieldCount(text.c_str());
         EXPECT_EQ(wordwise.fieldCount(text.c_str(), text.size()), expected)
             << testing::PrintToString(text);
         EXPECT_EQ(wordwise.fields(), expected);
         EXPECT_EQ(wordwise.position(), text.c_str());
+        TokenCursor terminated;
+        EXPECT_EQ(terminated.fieldCount(text.c_str()), expected) << testing::PrintToString(text);
+        EXPECT_EQ(terminated.position(), text.c_str());
+    }
+}
+
+// nextNumber reads short decimal numbers straight from the text; for every
+// text it must give what leadingNumber gives for the next word, and leave
+// the cursor where nextWordView leaves it.
+TEST(TokenCursor, NextNumberIsLeadingNumberOfTheNextWord) {
+    const std::vector<std::string> pieces = {"1",   "0",   "42",    "3.25", ".5",
+                                             "7.",  "-",   "+",     "e",    "E",
+                                             "e-3", "E+2", "1e400", ".",    "x",
+                                             "\"",  "(",   ")",     " ",    " ",
+                                             "\t",  "\n",  "\r",    "\v",   "123456789012345678901",
+                                             "\xa0"};
+    std::mt19937 random(17);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        const std::size_t count = random() % 12;
+        for (std::size_t i = 0; i < count; ++i) {
+            text += pieces[random() % pieces.size()];
+        }
+        TokenCursor fast;
+        TokenCursor word;
+        fast.fieldCount(text.c_str(), text.size());
+        word.fieldCount(text.c_str(), text.size());
+        for (int i = 0; i < 6; ++i) {
+            const double expected = leadingNumber(word.nextWordView());
+            const double got = fast.nextNumber();
+            ASSERT_TRUE(got == expected || (std::isnan(got) && std::isnan(expected)))
+                << testing::PrintToString(text) << " word " << i << ": " << got << " for "
+                << expected;
+            ASSERT_EQ(fast.position(), word.position()) << testing::PrintToString(text);
+        }
     }
 }
 

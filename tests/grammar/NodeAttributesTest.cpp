@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "LoadHarness.h"
+#include "data/TokenCursor.h"
 #include "grammar/FaceCorner.h"
 #include "math/Angle.h"
 
@@ -70,6 +73,36 @@ TEST(FaceCorners, ComponentsAreOneBasedAndOptional) {
         EXPECT_EQ(corner.vertex, c.vertex) << c.word;
         EXPECT_EQ(corner.textureCoordinate, c.textureCoordinate) << c.word;
         EXPECT_EQ(corner.normal, c.normal) << c.word;
+    }
+}
+
+// Face lines read each corner straight from the text when it is digits and
+// slashes; whatever the text, that must be parseFaceCorner of the next word,
+// with the cursor left where nextWordView leaves it.
+TEST(FaceCorners, ReadFromTheCursorAsParsedFromTheWord) {
+    const std::vector<std::string> pieces = {
+        "1", "7", "12", "/",  "/", "//",        " ",          " ",           "\t", "\n",  "-",
+        "+", "x", ".",  "\"", "(", "123456789", "1234567890", "99999999999", "\r", "\xa0"};
+    std::mt19937 random(3);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        const std::size_t count = random() % 14;
+        for (std::size_t i = 0; i < count; ++i) {
+            text += pieces[random() % pieces.size()];
+        }
+        TokenCursor fast;
+        TokenCursor word;
+        fast.fieldCount(text.c_str(), text.size());
+        word.fieldCount(text.c_str(), text.size());
+        for (int i = 0; i < 5; ++i) {
+            const FaceCorner expected = parseFaceCorner(word.nextWordView());
+            const FaceCorner got = readFaceCorner(fast);
+            const auto context = ::testing::PrintToString(text) + " corner " + std::to_string(i);
+            ASSERT_EQ(got.vertex, expected.vertex) << context;
+            ASSERT_EQ(got.textureCoordinate, expected.textureCoordinate) << context;
+            ASSERT_EQ(got.normal, expected.normal) << context;
+            ASSERT_EQ(fast.position(), word.position()) << context;
+        }
     }
 }
 

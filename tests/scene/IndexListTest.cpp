@@ -48,6 +48,17 @@ TEST(IndexList, ResizeAddsZerosAndAtChecksTheSize) {
     EXPECT_EQ(list.at(0), 5);
     EXPECT_THROW((void)list.at(1), std::out_of_range);
     EXPECT_NE(list, (std::vector<std::int32_t>{5, 0}));
+
+    // In place too, also for entries a shrink dropped before.
+    IndexList small{5, 6, 7};
+    small.resize(1);
+    small.resize(3);
+    EXPECT_EQ(small, (std::vector<std::int32_t>{5, 0, 0}));
+    small.resize(4);
+    EXPECT_EQ(small, (std::vector<std::int32_t>{5, 0, 0, 0}));
+    small.resize(0);
+    small.resize(2);
+    EXPECT_EQ(small, (std::vector<std::int32_t>{0, 0}));
 }
 
 }  // namespace
