@@ -198,13 +198,13 @@ def measure(session, seconds):
     return percents, rate
 
 
-def run(program, fps, seconds):
+def run(program, fps, seconds, warm_up):
     session = Session(program)
     try:
         session.start_server()
         session.start_program()
         # Past the start-up: the load, the first frames and the greeting.
-        time.sleep(6)
+        time.sleep(warm_up)
         if fps != 60:
             session.set_frame_rate(fps)
             time.sleep(2)
@@ -222,6 +222,9 @@ def main():
     parser.add_argument("--program", required=True, help="the built plimbo program")
     parser.add_argument("--fps", choices=["30", "60", "both"], default="both")
     parser.add_argument("--seconds", type=float, default=20.0)
+    parser.add_argument("--warm-up", type=float, default=6.0,
+                        help="seconds after the window appears before measuring (default 6: "
+                             "past the greeting; 15 is past the first idle loops and chat)")
     arguments = parser.parse_args()
     for tool in ("Xvfb", "xcompmgr", "xdotool"):
         if shutil.which(tool) is None:
@@ -232,7 +235,8 @@ def main():
     print(f"{'rate':>6} {'state':>7} {'plimbo':>8} {'Xvfb':>7} {'xcompmgr':>9} "
           f"{'paced fps':>10}  goal")
     for fps in rates:
-        idle, idle_rate, paused, paused_rate = run(arguments.program, fps, arguments.seconds)
+        idle, idle_rate, paused, paused_rate = run(arguments.program, fps, arguments.seconds,
+                                                      arguments.warm_up)
         print(f"{fps:>4}fps {'idle':>7} {idle[0]:>7.2f}% {idle[1]:>6.2f}% {idle[2]:>8.2f}% "
               f"{idle_rate:>10.1f}")
         verdict = "met" if paused[0] < PAUSED_GOAL_PERCENT else "MISSED"

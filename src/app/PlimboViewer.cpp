@@ -233,8 +233,10 @@ void PlimboViewer::countFrame() {
     if (framesCounted_ == 1) {
         frameCountStart_ = now;
     } else if (now - frameCountStart_ >= 1000) {
-        platform::debugLog("paced frames: %u in %u ms\n", framesCounted_ - 1,
-                           now - frameCountStart_);
+        const FrameCache& kept = sceneState.frameCache;
+        platform::debugLog("paced frames: %u in %u ms; kept pictures: %zu (%zu kB), %llu shown\n",
+                           framesCounted_ - 1, now - frameCountStart_, kept.frames(),
+                           kept.bytes() / 1024, static_cast<unsigned long long>(kept.hits()));
         framesCounted_ = 1;
         frameCountStart_ = now;
     }

@@ -3,10 +3,13 @@
 // looping one short action for half a minute at a time, and every picture
 // of the loop depends only on its integer frame and on inputs that do not
 // move while it idles; drawing the same pictures again every loop is the
-// largest cost of a mascot on a software rasteriser. The pictures are kept
-// compressed (a frame of the default character shrinks about eightfold) up
-// to a budget; past it, the picture used longest ago goes first. Any change
-// of the inputs drops them all.
+// largest cost of a mascot on a software rasteriser. Each picture is kept
+// as the rectangle around its visible pixels, compressed (a frame of the
+// default character shrinks about eightfold), up to a budget; past it, the
+// picture used longest ago makes room, unless it was used so recently that
+// it belongs to a loop too long for the budget: then the newcomer is not
+// kept, and the part of the loop that fits keeps being shown from the
+// cache. Any change of the inputs drops them all.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "render/PictureCompression.h"
 #include "render/PictureInputs.h"
 
 namespace plimbo {
@@ -25,14 +29,16 @@ class FrameCache {
     static constexpr std::size_t kDefaultBudget = std::size_t{8} << 20;
 
     explicit FrameCache(std::size_t budgetBytes = kDefaultBudget) : budget_(budgetBytes) {}
+    FrameCache(const FrameCache&) = delete;
+    FrameCache& operator=(const FrameCache&) = delete;
 
     // Whether the window shows frame `f` under the scene's current inputs
     // already, as the last picture stored or fetched.
     bool showing(const SceneState& scene, const FrameServices& services, std::int32_t f) const;
 
     // Copies the picture of frame `f` under the scene's current inputs into
-    // `bgra` when one is kept (and `bgra` has its size); the window then
-    // counts as showing it.
+    // `bgra` (the frame's width x height pixels of 4 bytes) when one is kept;
+    // the window then counts as showing it.
     bool fetch(const SceneState& scene, const FrameServices& services, std::int32_t f,
                std::span<std::uint8_t> bgra);
 
@@ -55,12 +61,17 @@ class FrameCache {
     std::uint64_t hits() const { return hits_; }
 
   private:
+    // Pixels outside the rectangle are 0 (transparent, premultiplied).
     struct Picture {
         std::vector<std::uint8_t> compressed;
-        std::size_t size = 0;  // bytes of the image itself
+        std::size_t left = 0;
+        std::size_t top = 0;
+        std::size_t columns = 0;  // 0: nothing visible
+        std::size_t rows = 0;
         std::uint64_t lastUse = 0;
     };
-    void dropLeastRecentlyUsed();
+    // Drops the picture used longest ago, unless it is still in use.
+    bool dropStalePicture();
 
     std::size_t budget_;
     PictureInputs inputs_;
@@ -69,7 +80,10 @@ class FrameCache {
     std::uint64_t useClock_ = 0;
     std::uint64_t hits_ = 0;
     std::optional<std::int32_t> shown_;
-    std::vector<std::uint8_t> scratch_;
+    std::vector<std::uint8_t> rectangle_;
+    std::vector<std::uint8_t> compressed_;
+    PictureDeflater deflater_;
+    PictureInflater inflater_;
 };
 
 }  // namespace plimbo

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -52,8 +53,8 @@ class FrameCacheTest : public ::testing::Test {
 
 TEST_F(FrameCacheTest, APictureComesBackOnlyUnderItsOwnInputs) {
     FrameCache cache;
-    const auto first = noise(64, 1);
-    const auto second = noise(64, 2);
+    const auto first = noise(4 * 4 * 4, 1);
+    const auto second = noise(4 * 4 * 4, 2);
     cache.store(scene, services, 10, first);
     EXPECT_EQ(cache.frames(), 0u) << "the first picture after a change only adopts the inputs";
     EXPECT_TRUE(cache.showing(scene, services, 10));
@@ -89,8 +90,34 @@ TEST_F(FrameCacheTest, APictureComesBackOnlyUnderItsOwnInputs) {
     EXPECT_EQ(cache.frames(), 0u);
 }
 
+TEST_F(FrameCacheTest, AFrameWithTransparentMarginsComesBackWhole) {
+    // 8 x 6 pixels: transparent but for a 3 x 2 patch and one lone pixel.
+    scene.gl.width = 8;
+    scene.gl.height = 6;
+    std::vector<std::uint8_t> frame(8 * 6 * 4, 0);
+    auto pixel = [&](std::size_t x, std::size_t y) { return frame.begin() + (y * 8 + x) * 4; };
+    for (std::size_t y = 2; y < 4; ++y) {
+        for (std::size_t x = 3; x < 6; ++x) {
+            std::fill_n(pixel(x, y), 4, static_cast<std::uint8_t>(10 * x + y));
+        }
+    }
+    *(pixel(7, 5) + 3) = 1;  // alpha only, in the last corner
+    FrameCache cache;
+    keep(cache, 5, frame);
+    std::vector<std::uint8_t> empty(frame.size(), 0);
+    keep(cache, 6, empty);
+    // The buffer holds the frame before: margins must come back cleared.
+    std::vector<std::uint8_t> out(frame.size(), 0xEE);
+    ASSERT_TRUE(cache.fetch(scene, services, 5, out));
+    EXPECT_EQ(out, frame);
+    ASSERT_TRUE(cache.fetch(scene, services, 6, out));
+    EXPECT_EQ(out, empty);
+}
+
 TEST_F(FrameCacheTest, PastTheBudgetThePictureUsedLongestAgoGoes) {
-    const std::size_t size = 1000;
+    scene.gl.width = 25;
+    scene.gl.height = 10;
+    const std::size_t size = 25 * 10 * 4;
     // Room for two incompressible pictures, not three.
     FrameCache cache(2 * size + 200);
     const auto a = noise(size, 1);
@@ -100,12 +127,33 @@ TEST_F(FrameCacheTest, PastTheBudgetThePictureUsedLongestAgoGoes) {
     keep(cache, 2, b);
     ASSERT_EQ(cache.frames(), 2u);
     ASSERT_TRUE(fetched(cache, 1, a));  // 2 is now the one used longest ago
+    for (int use = 0; use < 4; ++use) {
+        ASSERT_TRUE(fetched(cache, 1, a));  // ... and long ago
+    }
     keep(cache, 3, c);
     EXPECT_EQ(cache.frames(), 2u);
     EXPECT_LE(cache.bytes(), 2 * size + 200);
     EXPECT_TRUE(fetched(cache, 1, a));
     EXPECT_FALSE(fetched(cache, 2, b));
     EXPECT_TRUE(fetched(cache, 3, c));
+
+    // A loop of three pictures where two fit: dropping the one used longest
+    // ago for each newcomer would never show one from the cache; keeping
+    // the two shows them every round.
+    const std::vector<std::vector<std::uint8_t>> loop = {noise(size, 4), noise(size, 5),
+                                                         noise(size, 6)};
+    FrameCache looping(2 * size + 200);
+    int shown = 0;
+    for (int round = 0; round < 5; ++round) {
+        for (std::int32_t f = 0; f < 3; ++f) {
+            if (fetched(looping, f, loop[static_cast<std::size_t>(f)])) {
+                ++shown;
+            } else {
+                keep(looping, f, loop[static_cast<std::size_t>(f)]);
+            }
+        }
+    }
+    EXPECT_EQ(shown, 2 * 4) << "two pictures shown in each round after the first";
 
     FrameCache tiny(size / 2);
     keep(tiny, 1, a);
