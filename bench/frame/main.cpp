@@ -3,7 +3,8 @@
 // joints; the deformation's vertices per second against a plain copy of the
 // bytes the loop touches (a memory-bandwidth bound); and whole frames drawn by
 // the real renderer (llvmpipe through EGL, run it with DISPLAY unset) at
-// 240 x 320 and 480 x 640 including the read-back.
+// 240 x 320 and 480 x 640 including the read-back, each frame drawn, then
+// the same frames again shown from the pictures the first round kept.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -149,21 +150,37 @@ void benchFrames(SceneState& scene, std::int32_t width, std::int32_t height, std
     DiscardingPresenter presenter;
     FrameServices services{mouse, settings};
     services.presenter = &presenter;
-    // Wall-clock stamps 1/60 s apart, so the animation moves every frame.
-    constexpr int kRuns = 120;
-    const double processorBefore = processorMs();
-    const Timing timing = timeRuns(kRuns, [&](int i) {
-        renderFrame(scene, services, static_cast<std::uint32_t>(i * 1000 / 60));
-    });
-    // The processor time of every thread (the rasteriser's too) shows the
-    // work a frame costs even when other programs hold up the wall clock.
-    const double processorPerFrame = (processorMs() - processorBefore) / kRuns;
+    // Stamps a little more than an animation frame (1/30 s) apart: every
+    // frame is a new one and is drawn. The same stamps again give the same
+    // frames, which come from the pictures kept the first time, as an
+    // action that comes round again does.
+    constexpr int kRuns = 100;
+    constexpr std::uint32_t kStepMs = 34;
+    scene.frameCache.clear();
+    auto measure = [&](Timing& timing) {
+        const double processorBefore = processorMs();
+        timing = timeRuns(kRuns, [&](int i) {
+            renderFrame(scene, services, static_cast<std::uint32_t>(i) * kStepMs);
+        });
+        // The processor time of every thread (the rasteriser's too) shows
+        // the work a frame costs even when other programs hold up the wall
+        // clock.
+        return (processorMs() - processorBefore) / kRuns;
+    };
+    Timing drawn;
+    const double drawnProcessor = measure(drawn);
+    Timing shown;
+    const double shownProcessor = measure(shown);
     std::printf(
         "  %3d x %3d, %d sample%s: median %7.2f ms (best %6.2f) per frame, %6.1f fps%s; "
         "processor %6.2f ms per frame\n",
-        width, height, samples, samples == 1 ? " " : "s", timing.medianMs, timing.bestMs,
-        1000.0 / timing.medianMs, 1000.0 / timing.medianMs >= 60.0 ? "" : "  (below 60)",
-        processorPerFrame);
+        width, height, samples, samples == 1 ? " " : "s", drawn.medianMs, drawn.bestMs,
+        1000.0 / drawn.medianMs, 1000.0 / drawn.medianMs >= 60.0 ? "" : "  (below 60)",
+        drawnProcessor);
+    std::printf(
+        "               the same frames again: median %7.2f ms, processor %6.2f ms per frame "
+        "(%zu pictures kept, %zu kB)\n",
+        shown.medianMs, shownProcessor, scene.frameCache.frames(), scene.frameCache.bytes() / 1024);
     releaseContext(scene, messageBox);
 }
 
