@@ -129,16 +129,17 @@ void QtMainWindow::applyRegion() {
 
 void QtMainWindow::present(const std::uint8_t* bgraBottomUp, int width, int height,
                            std::uint8_t constantAlpha) {
-    QImage frame;
-    if (!frameFromBottomUp(bgraBottomUp, width, height, frame)) {
+    // Into the frame before last: once the widget shows the new picture
+    // nothing else holds it, and it is written over in place.
+    if (!frameFromBottomUp(bgraBottomUp, width, height, spare_)) {
         if (!refusedFrameReported_) {
             refusedFrameReported_ = true;
             debugLog("main window: frame of %d x %d refused\n", width, height);
         }
         return;
     }
-    const bool alphaChanged = !sameAlpha(frame, frame_);
-    frame_ = std::move(frame);
+    const bool alphaChanged = !sameAlpha(spare_, frame_);
+    std::swap(frame_, spare_);
     constantAlpha_ = constantAlpha;
     const QtWindowTransparency before = transparency_;
     checkTransparency(false);

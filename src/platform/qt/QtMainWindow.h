@@ -82,6 +82,8 @@ class QtMainWindow final : public MainWindow {
     std::uint32_t lastCompositorCheck_ = 0;
     bool checkedOnce_ = false;
     QImage frame_;
+    // The frame before, reused for the next one.
+    QImage spare_;
     std::uint8_t constantAlpha_ = 255;
     QRegion region_;
     int regionUpdates_ = 0;

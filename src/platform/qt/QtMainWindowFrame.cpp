@@ -59,17 +59,23 @@ bool frameFromBottomUp(const std::uint8_t* bgraBottomUp, int width, int height, 
         height > kMaxFrameSide) {
         return false;
     }
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull()) {
-        return false;
+    // An image of the right size that nothing else holds is written over:
+    // a new one per frame would cost the allocator, and the kernel its
+    // page faults, at every frame. A shared one detaches on its own.
+    if (out.width() != width || out.height() != height ||
+        out.format() != QImage::Format_ARGB32_Premultiplied) {
+        QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull()) {
+            return false;
+        }
+        out = std::move(image);
     }
     const auto rowBytes = static_cast<std::size_t>(width) * 4;
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* source =
             bgraBottomUp + static_cast<std::size_t>(height - 1 - y) * rowBytes;
-        std::memcpy(image.scanLine(y), source, rowBytes);
+        std::memcpy(out.scanLine(y), source, rowBytes);
     }
-    out = std::move(image);
     return true;
 }
 

@@ -47,6 +47,25 @@ TEST(QtMainWindowFrameTest, BottomUpRowsBecomeTopDownWithTheSameBytes) {
     EXPECT_EQ(frame.pixel(2, 1), 0x0B0A0908u);
 }
 
+TEST(QtMainWindowFrameTest, AFrameNothingElseHoldsIsWrittenOverButAShownOneIsNot) {
+    const auto first = bottomUp(3, 2, [](int x, int) { return 10 * x; });
+    const auto second = bottomUp(3, 2, [](int x, int y) { return 100 + x + y; });
+    QImage frame = frameOf(first, 3, 2);
+    const uchar* storage = frame.constBits();
+    ASSERT_TRUE(frameFromBottomUp(second.data(), 3, 2, frame));
+    EXPECT_EQ(frame.constBits(), storage) << "the same image, written over";
+    EXPECT_EQ(frame, frameOf(second, 3, 2));
+
+    // Held by the window's picture: the picture keeps what it showed.
+    const QImage shown = frame;
+    ASSERT_TRUE(frameFromBottomUp(first.data(), 3, 2, frame));
+    EXPECT_EQ(shown, frameOf(second, 3, 2));
+    EXPECT_EQ(frame, frameOf(first, 3, 2));
+    // Another size: a new image.
+    ASSERT_TRUE(frameFromBottomUp(first.data(), 2, 3, frame));
+    EXPECT_EQ(frame.size(), QSize(2, 3));
+}
+
 TEST(QtMainWindowFrameTest, RefusesFramesItCannotHold) {
     const std::uint8_t pixel[4] = {};
     QImage kept(1, 1, QImage::Format_ARGB32_Premultiplied);
