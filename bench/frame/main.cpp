@@ -4,7 +4,7 @@
 // bytes the loop touches (a memory-bandwidth bound); and whole frames drawn by
 // the real renderer (llvmpipe through EGL, run it with DISPLAY unset) at
 // 240 x 320 and 480 x 640 including the read-back, each frame drawn, then
-// the same frames again shown from the pictures the first round kept.
+// the same frames drawn again and kept, then shown from the kept pictures.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -152,8 +152,8 @@ void benchFrames(SceneState& scene, std::int32_t width, std::int32_t height, std
     services.presenter = &presenter;
     // Stamps a little more than an animation frame (1/30 s) apart: every
     // frame is a new one and is drawn. The same stamps again give the same
-    // frames, which come from the pictures kept the first time, as an
-    // action that comes round again does.
+    // frames, as an action that comes round again does: drawn and kept the
+    // second time, shown from the kept pictures after that.
     constexpr int kRuns = 100;
     constexpr std::uint32_t kStepMs = 34;
     scene.frameCache.clear();
@@ -169,6 +169,9 @@ void benchFrames(SceneState& scene, std::int32_t width, std::int32_t height, std
     };
     Timing drawn;
     const double drawnProcessor = measure(drawn);
+    // The second round draws them again and keeps them.
+    Timing keeping;
+    const double keepingProcessor = measure(keeping);
     Timing shown;
     const double shownProcessor = measure(shown);
     std::printf(
@@ -178,8 +181,11 @@ void benchFrames(SceneState& scene, std::int32_t width, std::int32_t height, std
         1000.0 / drawn.medianMs, 1000.0 / drawn.medianMs >= 60.0 ? "" : "  (below 60)",
         drawnProcessor);
     std::printf(
-        "               the same frames again: median %7.2f ms, processor %6.2f ms per frame "
-        "(%zu pictures kept, %zu kB)\n",
+        "               drawn again and kept:  median %7.2f ms, processor %6.2f ms per frame\n",
+        keeping.medianMs, keepingProcessor);
+    std::printf(
+        "               shown from the kept:   median %7.2f ms, processor %6.2f ms per frame "
+        "(%zu pictures, %zu kB)\n",
         shown.medianMs, shownProcessor, scene.frameCache.frames(), scene.frameCache.bytes() / 1024);
     releaseContext(scene, messageBox);
 }

@@ -10,6 +10,9 @@ namespace plimbo {
 namespace {
 
 constexpr std::size_t kPixelBytes = 4;
+// Frames seen once are forgotten past this many: an action of hours would
+// otherwise make the set grow all day.
+constexpr std::size_t kMaxSeenFrames = 16384;
 
 // The frame's size in pixels when `bgra` holds exactly its pixels.
 bool frameSize(const SceneState& scene, std::size_t bytes, std::size_t& width,
@@ -71,6 +74,7 @@ bool FrameCache::showing(const SceneState& scene, const FrameServices& services,
 
 bool FrameCache::fetch(const SceneState& scene, const FrameServices& services, std::int32_t f,
                        std::span<std::uint8_t> bgra) {
+    ++useClock_;
     std::size_t width = 0;
     std::size_t height = 0;
     if (pictures_.empty() || !frameSize(scene, bgra.size(), width, height) ||
@@ -94,7 +98,7 @@ bool FrameCache::fetch(const SceneState& scene, const FrameServices& services, s
         std::memcpy(bgra.data() + ((picture.top + y) * width + picture.left) * kPixelBytes,
                     rectangle_.data() + y * rowBytes, rowBytes);
     }
-    picture.lastUse = ++useClock_;
+    picture.lastUse = useClock_;
     ++hits_;
     shown_ = f;
     return true;
@@ -105,14 +109,18 @@ void FrameCache::store(const SceneState& scene, const FrameServices& services, s
     if (!inputs_.matches(scene, services)) {
         clear();
         inputs_.record(scene, services);
-        shown_ = f;
-        return;
     }
     shown_ = f;
     std::size_t width = 0;
     std::size_t height = 0;
     if (pictures_.contains(f) || !frameSize(scene, bgra.size(), width, height)) {
         return;
+    }
+    if (seen_.size() >= kMaxSeenFrames) {
+        seen_.clear();
+    }
+    if (seen_.insert(f).second) {
+        return;  // the first time: it may never come again
     }
     const Rectangle r = visibleRectangle(bgra, width, height);
     const std::size_t rowBytes = r.columns * kPixelBytes;
@@ -137,7 +145,7 @@ void FrameCache::store(const SceneState& scene, const FrameServices& services, s
     picture.top = r.top;
     picture.columns = r.columns;
     picture.rows = r.rows;
-    picture.lastUse = ++useClock_;
+    picture.lastUse = useClock_;
     bytes_ += picture.compressed.size();
     pictures_.emplace(f, std::move(picture));
 }
@@ -159,6 +167,7 @@ bool FrameCache::dropStalePicture() {
 
 void FrameCache::clear() {
     pictures_.clear();
+    seen_.clear();
     bytes_ = 0;
     inputs_.forget();
     shown_.reset();

@@ -3,13 +3,16 @@
 // looping one short action for half a minute at a time, and every picture
 // of the loop depends only on its integer frame and on inputs that do not
 // move while it idles; drawing the same pictures again every loop is the
-// largest cost of a mascot on a software rasteriser. Each picture is kept
-// as the rectangle around its visible pixels, compressed (a frame of the
-// default character shrinks about eightfold), up to a budget; past it, the
-// picture used longest ago makes room, unless it was used so recently that
-// it belongs to a loop too long for the budget: then the newcomer is not
-// kept, and the part of the loop that fits keeps being shown from the
-// cache. Any change of the inputs drops them all.
+// largest cost of a mascot on a software rasteriser. A picture is kept
+// when its frame is drawn the second time: frames that come once (the
+// greeting, a chat) cost no compression and push nothing out. It is kept as
+// the rectangle around its visible pixels, compressed (a frame of the
+// default character shrinks about eightfold), up to a budget; past it, a
+// picture not used for a while makes room, but one used recently does not:
+// it belongs to a loop too long for the budget, and the part of the loop
+// that fits keeps being shown from the cache instead of each picture being
+// dropped just before it comes round again. Any change of the inputs drops
+// them all.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +20,7 @@
 #include <optional>
 #include <span>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "render/PictureCompression.h"
@@ -42,9 +46,10 @@ class FrameCache {
     bool fetch(const SceneState& scene, const FrameServices& services, std::int32_t f,
                std::span<std::uint8_t> bgra);
 
-    // Keeps the picture of frame `f` just read back. After a change of the
-    // inputs the first picture only adopts them: while the user turns the
-    // character they change every frame, and nothing would come round again.
+    // Keeps the picture of frame `f` just read back, when the frame was drawn
+    // before under the same inputs. After a change of the inputs the first
+    // picture only adopts them: while the user turns the character they
+    // change every frame, and nothing would come round again.
     void store(const SceneState& scene, const FrameServices& services, std::int32_t f,
                std::span<const std::uint8_t> bgra);
 
@@ -70,14 +75,17 @@ class FrameCache {
         std::size_t rows = 0;
         std::uint64_t lastUse = 0;
     };
-    // Drops the picture used longest ago, unless it is still in use.
+    // Drops the picture used longest ago, unless it was used recently.
     bool dropStalePicture();
 
     std::size_t budget_;
     PictureInputs inputs_;
     std::unordered_map<std::int32_t, Picture> pictures_;
     std::size_t bytes_ = 0;
+    // Counts the frames the cache was asked about: a picture's age.
     std::uint64_t useClock_ = 0;
+    // Frames drawn once under the current inputs.
+    std::unordered_set<std::int32_t> seen_;
     std::uint64_t hits_ = 0;
     std::optional<std::int32_t> shown_;
     std::vector<std::uint8_t> rectangle_;

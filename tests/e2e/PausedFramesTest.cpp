@@ -4,8 +4,8 @@
 // transfers no image and, when stopped, runs no joint pass; every change a
 // user can make to a still picture brings exactly the frames it needs, a
 // hidden character draws nothing at all, a playing one shows each animation
-// frame once however fast the frames are paced, and an action that comes
-// round again is shown from the pictures kept the first time.
+// frame once however fast the frames are paced, and an action that keeps
+// coming round is shown from the pictures kept on its second round.
 
 #include <gtest/gtest.h>
 
@@ -201,7 +201,7 @@ TEST_F(PausedFramesTest, APlayingCharacterShowsEachAnimationFrameOnce) {
     EXPECT_EQ(transfers() - before, newFrames);
 }
 
-TEST_F(PausedFramesTest, AnActionThatComesRoundAgainIsShownFromKeptPictures) {
+TEST_F(PausedFramesTest, AnActionThatKeepsComingRoundIsShownFromKeptPictures) {
     pacedFrames(1);
     const AnimationManager& animation = viewer().sceneState.animation;
     const FrameCache& cache = viewer().sceneState.frameCache;
@@ -225,6 +225,11 @@ TEST_F(PausedFramesTest, AnActionThatComesRoundAgainIsShownFromKeptPictures) {
     const auto drawn = playThrough();
     ASSERT_GT(drawn.size(), 5u);
     ASSERT_NE(drawn.begin()->second, drawn.rbegin()->second) << "the character moves";
+    // Played once, an action may never come again; its second round is
+    // drawn again and kept.
+    const std::uint64_t hitsOnce = cache.hits();
+    EXPECT_EQ(playThrough(), drawn);
+    EXPECT_EQ(cache.hits(), hitsOnce);
     const std::uint64_t hitsBefore = cache.hits();
     const auto kept = playThrough();
     EXPECT_EQ(kept, drawn) << "the same pictures, frame for frame";

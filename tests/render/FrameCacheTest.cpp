@@ -1,7 +1,8 @@
-// The kept pictures of a playing character: a picture comes back byte for
-// byte under the inputs it was drawn with and never under others, the
-// first picture after a change only adopts the new inputs, and past the
-// budget the picture used longest ago goes first.
+// The kept pictures of a playing character: a picture is kept when its
+// frame is drawn the second time, comes back byte for byte under the inputs
+// it was drawn with and never under others, and past the budget the picture
+// used longest ago goes first unless a loop too long for the budget still
+// uses it.
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ class FrameCacheTest : public ::testing::Test {
         scene.gl.height = 4;
         scene.gl.generation = 1;
     }
-    // Stores `bytes` as frame f, adopting the inputs first when they are new.
+    // Stores `bytes` as frame f as a frame drawn twice.
     void keep(FrameCache& cache, std::int32_t f, const std::vector<std::uint8_t>& bytes) {
         cache.store(scene, services, f, bytes);
         cache.store(scene, services, f, bytes);
@@ -59,6 +60,9 @@ TEST_F(FrameCacheTest, APictureComesBackOnlyUnderItsOwnInputs) {
     EXPECT_EQ(cache.frames(), 0u) << "the first picture after a change only adopts the inputs";
     EXPECT_TRUE(cache.showing(scene, services, 10));
     cache.store(scene, services, 10, first);
+    EXPECT_EQ(cache.frames(), 1u) << "drawn the second time: kept";
+    cache.store(scene, services, 11, second);
+    EXPECT_EQ(cache.frames(), 1u) << "drawn once: it may never come again";
     cache.store(scene, services, 11, second);
     EXPECT_EQ(cache.frames(), 2u);
     EXPECT_TRUE(cache.showing(scene, services, 11));
