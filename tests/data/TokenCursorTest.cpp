@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/RandomTexts.h"
+
 namespace plimbo {
 namespace {
 
@@ -215,11 +217,11 @@ TEST(TokenCursor, FieldCountOfAKnownLengthMatchesTheByteWiseCount) {
         const int expected = fieldCountByteByByte(text.c_str());
         TokenCursor wordwise;
         EXPECT_EQ(wordwise.fieldCount(text.c_str(), text.size()), expected)
-            << testing::PrintToString(text);
+            << ::testing::PrintToString(text);
         EXPECT_EQ(wordwise.fields(), expected);
         EXPECT_EQ(wordwise.position(), text.c_str());
         TokenCursor terminated;
-        EXPECT_EQ(terminated.fieldCount(text.c_str()), expected) << testing::PrintToString(text);
+        EXPECT_EQ(terminated.fieldCount(text.c_str()), expected) << ::testing::PrintToString(text);
         EXPECT_EQ(terminated.position(), text.c_str());
     }
 }
@@ -234,12 +236,9 @@ TEST(TokenCursor, NextNumberIsLeadingNumberOfTheNextWord) {
                                              "\"",  "(",   ")",     " ",    " ",
                                              "\t",  "\n",  "\r",    "\v",   "123456789012345678901",
                                              "\xa0"};
-    std::mt19937 random(17);
-    for (int round = 0; round < 20000; ++round) {
-        std::string text;
-        const std::size_t count = random() % 12;
-        for (std::size_t i = 0; i < count; ++i) {
-            text += pieces[random() % pieces.size()];
+    plimbo::testing::forEachRandomText(pieces, 17, 20000, 12, [](const std::string& text) {
+        if (::testing::Test::HasFatalFailure()) {
+            return;  // one failing text says it all
         }
         TokenCursor fast;
         TokenCursor word;
@@ -249,11 +248,11 @@ TEST(TokenCursor, NextNumberIsLeadingNumberOfTheNextWord) {
             const double expected = leadingNumber(word.nextWordView());
             const double got = fast.nextNumber();
             ASSERT_TRUE(got == expected || (std::isnan(got) && std::isnan(expected)))
-                << testing::PrintToString(text) << " word " << i << ": " << got << " for "
+                << ::testing::PrintToString(text) << " word " << i << ": " << got << " for "
                 << expected;
-            ASSERT_EQ(fast.position(), word.position()) << testing::PrintToString(text);
+            ASSERT_EQ(fast.position(), word.position()) << ::testing::PrintToString(text);
         }
-    }
+    });
 }
 
 }  // namespace

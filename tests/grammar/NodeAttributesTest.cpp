@@ -13,6 +13,7 @@
 #include "data/TokenCursor.h"
 #include "grammar/FaceCorner.h"
 #include "math/Angle.h"
+#include "support/RandomTexts.h"
 
 namespace plimbo {
 namespace {
@@ -83,12 +84,9 @@ TEST(FaceCorners, ReadFromTheCursorAsParsedFromTheWord) {
     const std::vector<std::string> pieces = {
         "1", "7", "12", "/",  "/", "//",        " ",          " ",           "\t", "\n",  "-",
         "+", "x", ".",  "\"", "(", "123456789", "1234567890", "99999999999", "\r", "\xa0"};
-    std::mt19937 random(3);
-    for (int round = 0; round < 20000; ++round) {
-        std::string text;
-        const std::size_t count = random() % 14;
-        for (std::size_t i = 0; i < count; ++i) {
-            text += pieces[random() % pieces.size()];
+    testing::forEachRandomText(pieces, 3, 20000, 14, [](const std::string& text) {
+        if (::testing::Test::HasFatalFailure()) {
+            return;  // one failing text says it all
         }
         TokenCursor fast;
         TokenCursor word;
@@ -103,7 +101,7 @@ TEST(FaceCorners, ReadFromTheCursorAsParsedFromTheWord) {
             ASSERT_EQ(got.normal, expected.normal) << context;
             ASSERT_EQ(fast.position(), word.position()) << context;
         }
-    }
+    });
 }
 
 TEST(MeshAttributes, MaterialValuesAndCurves) {
