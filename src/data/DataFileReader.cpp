@@ -47,8 +47,8 @@ bool anyLane(LaneMask mask) {
 // One pass instead of one for the line feeds and one memchr each for the two
 // rare bytes, sixteen bytes at a time: each lane counts its line feeds (a
 // compare gives -1) for up to 255 vectors before the lanes are added up. A
-// block in which a CR or 0xFF not yet found shows up is searched again byte
-// by byte for where it is.
+// block in which a CR or 0xFF of a kind not found yet shows up is searched
+// again byte by byte for where it is.
 ByteScan scanBytes(const char* bytes, std::size_t size) {
     ByteScan scan{0, size, size};
     const auto findRare = [&](std::size_t from, std::size_t to) {
@@ -67,19 +67,24 @@ ByteScan scanBytes(const char* bytes, std::size_t size) {
     while (i + kVector <= size) {
         // Unsigned, so that a lane counting past 127 wraps as it should.
         ByteVector lanes = {};
-        LaneMask rare = {};
+        LaneMask carriageReturns = {};
+        LaneMask endsOfData = {};
         const std::size_t blockStart = i;
         const std::size_t stop = std::min(size - (kVector - 1), i + kVector * 255);
         for (; i < stop; i += kVector) {
             ByteVector chunk;
             std::memcpy(&chunk, bytes + i, kVector);
             lanes -= std::bit_cast<ByteVector>(chunk == kLineFeed);
-            rare |= (chunk == kCarriageReturn) | (chunk == kEndOfData);
+            carriageReturns |= chunk == kCarriageReturn;
+            endsOfData |= chunk == kEndOfData;
         }
         for (std::size_t lane = 0; lane < kVector; ++lane) {
             count += lanes[lane];
         }
-        if (anyLane(rare) && (scan.firstCarriageReturn == size || scan.firstEndOfData == size)) {
+        // Only for a kind not found yet: a file with CR LF line ends has CRs
+        // in every block.
+        if ((scan.firstCarriageReturn == size && anyLane(carriageReturns)) ||
+            (scan.firstEndOfData == size && anyLane(endsOfData))) {
             findRare(blockStart, i);
         }
     }
