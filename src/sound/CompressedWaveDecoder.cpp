@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace plimbo {
@@ -151,6 +153,46 @@ SoundDecodeResult readAllAsPcm16(SNDFILE* file, const SF_INFO& info, const std::
     return {std::move(sound), {}};
 }
 
+bool hasId(std::span<const std::uint8_t> bytes, std::size_t at, std::string_view id) {
+    return at + 4 <= bytes.size() && std::memcmp(bytes.data() + at, id.data(), 4) == 0;
+}
+
+// A copy of a WAVE-family file (RIFF, RIFX, RF64) in which every top-level
+// chunk but the four that make the sound is renamed "JUNK", which libsndfile
+// skips; nothing for any other file. libsndfile 1.2 parses metadata chunks
+// it does not need for the samples, and a broken LIST chunk made it loop
+// forever (found by fuzzing); the samples do not depend on any of them.
+std::optional<std::vector<std::uint8_t>> withOnlyAudioChunks(std::span<const std::uint8_t> file) {
+    const bool bigEndian = hasId(file, 0, "RIFX");
+    if (!(hasId(file, 0, "RIFF") || bigEndian || hasId(file, 0, "RF64")) ||
+        !hasId(file, 8, "WAVE")) {
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> copy(file.begin(), file.end());
+    std::size_t at = 12;
+    while (at + 8 <= copy.size()) {
+        const std::uint8_t* size = copy.data() + at + 4;
+        const std::uint32_t bytes =
+            bigEndian ? std::uint32_t{size[0]} << 24 | std::uint32_t{size[1]} << 16 |
+                            std::uint32_t{size[2]} << 8 | size[3]
+                      : std::uint32_t{size[3]} << 24 | std::uint32_t{size[2]} << 16 |
+                            std::uint32_t{size[1]} << 8 | size[0];
+        const bool audio = hasId(copy, at, "fmt ") || hasId(copy, at, "data") ||
+                           hasId(copy, at, "ds64") || hasId(copy, at, "fact");
+        if (!audio) {
+            std::memcpy(copy.data() + at, "JUNK", 4);
+        }
+        // Past the end (an RF64 data chunk gives its size in ds64): the walk
+        // ends here.
+        const std::uint64_t next = std::uint64_t{at} + 8 + bytes + (bytes & 1u);
+        if (next > copy.size()) {
+            break;
+        }
+        at = static_cast<std::size_t>(next);
+    }
+    return copy;
+}
+
 }  // namespace
 
 SoundDecodeResult decodeCompressedWave(const WaveFormat& format,
@@ -173,7 +215,11 @@ SoundDecodeResult decodeWaveFileWithSndfile(std::span<const std::uint8_t> file) 
     if (file.size() > kMaxSoundFileBytes) {
         return SoundDecodeResult::failure("wave file too large");
     }
-    AssembledWave wave(file);
+    const std::optional<std::vector<std::uint8_t>> audio = withOnlyAudioChunks(file);
+    if (!audio) {
+        return SoundDecodeResult::failure("libsndfile was not asked: not a WAVE file");
+    }
+    AssembledWave wave(*audio);
     SF_INFO info{};
     std::unique_ptr<SNDFILE, SndfileCloser> opened(
         sf_open_virtual(&AssembledWave::io(), SFM_READ, &info, &wave));

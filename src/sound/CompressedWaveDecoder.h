@@ -19,8 +19,9 @@ SoundDecodeResult decodeCompressedWave(const WaveFormat& format,
 // Hands a whole file of the WAVE family (RIFF, big-endian RIFX, RF64) to
 // libsndfile as it stands, for the files the chunk walk above refuses: odd
 // chunks with their pad byte, integer PCM wider than 16 bits, a "data" chunk
-// longer than the file. Anything libsndfile reads that is not a WAVE file
-// is refused.
+// longer than the file. Only its sound chunks reach libsndfile (metadata
+// chunks are hidden from it); anything else, or anything libsndfile reads
+// that is not a WAVE file, is refused.
 SoundDecodeResult decodeWaveFileWithSndfile(std::span<const std::uint8_t> file);
 
 }  // namespace plimbo

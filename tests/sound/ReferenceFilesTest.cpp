@@ -297,5 +297,30 @@ TEST_F(ReferenceWaveTest, FilesNoReferenceReadsAreRefused) {
     }
 }
 
+// A broken metadata chunk made libsndfile 1.2 loop forever in its parser
+// (found by fuzzing: an RF64 file whose INFO entry claims 4 GiB). Only the
+// sound chunks reach it now: ffmpeg's RF64 file with its LIST chunk broken
+// that way decodes to the same samples as the intact one, and the fuzzer's
+// file (31 channels) is refused instead of hanging.
+TEST_F(ReferenceWaveTest, BrokenMetadataChunksDoNotReachLibsndfile) {
+    runIn(dir, "ffmpeg -nostdin -y -i tone.wav -rf64 always -metadata title=abcd out.wav");
+    const Bytes intact = testing::readAll(path("out.wav"));
+    const SoundDecodeResult expected = decodeSoundData(intact, "voice.wav");
+    ASSERT_TRUE(expected) << expected.error;
+    const std::string_view text(reinterpret_cast<const char*>(intact.data()), intact.size());
+    const std::size_t info = text.find("INFO");
+    ASSERT_NE(info, std::string_view::npos) << "ffmpeg wrote no LIST INFO chunk";
+    Bytes broken = intact;
+    putLittleEndian32(broken, info + 8, 0xFFFFFFF7u);  // the first entry's size
+    const SoundDecodeResult result = decodeSoundData(broken, "voice.wav");
+    ASSERT_TRUE(result) << result.error;
+    EXPECT_EQ(result.sound->bytes, expected.sound->bytes);
+
+    const SoundDecodeResult fuzzed = decodeSoundData(
+        testing::readAll(PLIMBO_SOURCE_DIR "/tests/fuzz/sound/corpus/rf64-broken-list.wav"),
+        "voice.wav");
+    EXPECT_FALSE(fuzzed);
+}
+
 }  // namespace
 }  // namespace plimbo
