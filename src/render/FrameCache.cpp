@@ -105,7 +105,7 @@ bool FrameCache::fetch(const SceneState& scene, const FrameServices& services, s
 }
 
 void FrameCache::store(const SceneState& scene, const FrameServices& services, std::int32_t f,
-                       std::span<const std::uint8_t> bgra) {
+                       std::span<const std::uint8_t> bgra, bool looping) {
     if (!inputs_.matches(scene, services)) {
         clear();
         inputs_.record(scene, services);
@@ -119,7 +119,7 @@ void FrameCache::store(const SceneState& scene, const FrameServices& services, s
     if (seen_.size() >= kMaxSeenFrames) {
         seen_.clear();
     }
-    if (seen_.insert(f).second) {
+    if (seen_.insert(f).second && !looping) {
         return;  // the first time: it may never come again
     }
     const Rectangle r = visibleRectangle(bgra, width, height);

@@ -3,9 +3,10 @@
 // looping one short action for half a minute at a time, and every picture
 // of the loop depends only on its integer frame and on inputs that do not
 // move while it idles; drawing the same pictures again every loop is the
-// largest cost of a mascot on a software rasteriser. A picture is kept
-// when its frame is drawn the second time: frames that come once (the
-// greeting, a chat) cost no compression and push nothing out. It is kept as
+// largest cost of a mascot on a software rasteriser. A picture of the idle
+// loop is kept the first time it is drawn; any other when its frame is
+// drawn the second time: frames that come once (the greeting, a chat) cost
+// no compression and push nothing out. It is kept as
 // the rectangle around its visible pixels, compressed (a frame of the
 // default character shrinks about eightfold), up to a budget; past it, a
 // picture not used for a while makes room, but one used recently does not:
@@ -47,11 +48,13 @@ class FrameCache {
                std::span<std::uint8_t> bgra);
 
     // Keeps the picture of frame `f` just read back, when the frame was drawn
-    // before under the same inputs. After a change of the inputs the first
-    // picture only adopts them: while the user turns the character they
-    // change every frame, and nothing would come round again.
+    // before under the same inputs, or at once when it belongs to the loop
+    // the character idles in (`looping`), which comes round by design. After
+    // a change of the inputs the first picture only adopts them: while the
+    // user turns the character they change every frame, and nothing would
+    // come round again.
     void store(const SceneState& scene, const FrameServices& services, std::int32_t f,
-               std::span<const std::uint8_t> bgra);
+               std::span<const std::uint8_t> bgra, bool looping = false);
 
     // The window got a picture the cache did not see (a pick frame, a frame
     // following the mouse): it no longer shows a kept one.

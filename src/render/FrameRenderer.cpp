@@ -437,7 +437,11 @@ void renderFrame(SceneState& scene, const FrameServices& services, std::uint32_t
     const bool presented =
         presentFrame(scene, services.mouse, services.settings, services.presenter);
     if (repeatable && presented) {
-        scene.frameCache.store(scene, services, f, scene.gl.frameBytes);
+        // Action 0 is the idle loop every other action returns to.
+        const auto& actions = scene.animation.actions;
+        const bool idling = !actions.empty() && actions[0].endFrame > 0 &&
+                            f >= actions[0].startFrame && f <= actions[0].endFrame;
+        scene.frameCache.store(scene, services, f, scene.gl.frameBytes, idling);
     } else {
         scene.frameCache.forgetShown();
     }

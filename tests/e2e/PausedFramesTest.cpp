@@ -4,8 +4,8 @@
 // transfers no image and, when stopped, runs no joint pass; every change a
 // user can make to a still picture brings exactly the frames it needs, a
 // hidden character draws nothing at all, a playing one shows each animation
-// frame once however fast the frames are paced, and an action that keeps
-// coming round is shown from the pictures kept on its second round.
+// frame once however fast the frames are paced, and the idle loop is shown
+// from the pictures kept on its first round.
 
 #include <gtest/gtest.h>
 
@@ -201,7 +201,7 @@ TEST_F(PausedFramesTest, APlayingCharacterShowsEachAnimationFrameOnce) {
     EXPECT_EQ(transfers() - before, newFrames);
 }
 
-TEST_F(PausedFramesTest, AnActionThatKeepsComingRoundIsShownFromKeptPictures) {
+TEST_F(PausedFramesTest, TheIdleLoopComesRoundFromKeptPictures) {
     pacedFrames(1);
     const AnimationManager& animation = viewer().sceneState.animation;
     const FrameCache& cache = viewer().sceneState.frameCache;
@@ -225,11 +225,7 @@ TEST_F(PausedFramesTest, AnActionThatKeepsComingRoundIsShownFromKeptPictures) {
     const auto drawn = playThrough();
     ASSERT_GT(drawn.size(), 5u);
     ASSERT_NE(drawn.begin()->second, drawn.rbegin()->second) << "the character moves";
-    // Played once, an action may never come again; its second round is
-    // drawn again and kept.
-    const std::uint64_t hitsOnce = cache.hits();
-    EXPECT_EQ(playThrough(), drawn);
-    EXPECT_EQ(cache.hits(), hitsOnce);
+    // The idle loop (action 0) is kept the first time it is drawn.
     const std::uint64_t hitsBefore = cache.hits();
     const auto kept = playThrough();
     EXPECT_EQ(kept, drawn) << "the same pictures, frame for frame";

@@ -1,8 +1,7 @@
 // The kept pictures of a playing character: a picture is kept when its
-// frame is drawn the second time, comes back byte for byte under the inputs
-// it was drawn with and never under others, and past the budget the picture
-// used longest ago goes first unless a loop too long for the budget still
-// uses it.
+// frame is drawn the second time (the idle loop's the first time), comes back byte for byte under
+// the inputs it was drawn with and never under others, and past the budget the picture used longest
+// ago goes first unless a loop too long for the budget still uses it.
 
 #include <gtest/gtest.h>
 
@@ -65,13 +64,15 @@ TEST_F(FrameCacheTest, APictureComesBackOnlyUnderItsOwnInputs) {
     EXPECT_EQ(cache.frames(), 1u) << "drawn once: it may never come again";
     cache.store(scene, services, 11, second);
     EXPECT_EQ(cache.frames(), 2u);
-    EXPECT_TRUE(cache.showing(scene, services, 11));
-    EXPECT_FALSE(cache.showing(scene, services, 10));
+    cache.store(scene, services, 12, second, true);
+    EXPECT_EQ(cache.frames(), 3u) << "the idle loop comes round by design: kept at once";
+    EXPECT_TRUE(cache.showing(scene, services, 12));
+    EXPECT_FALSE(cache.showing(scene, services, 11));
 
     EXPECT_TRUE(fetched(cache, 10, first));
     EXPECT_TRUE(cache.showing(scene, services, 10));
     EXPECT_TRUE(fetched(cache, 11, second));
-    EXPECT_FALSE(fetched(cache, 12, second)) << "never drawn";
+    EXPECT_FALSE(fetched(cache, 13, second)) << "never drawn";
     std::vector<std::uint8_t> wrongSize(32);
     EXPECT_FALSE(cache.fetch(scene, services, 10, wrongSize));
     cache.forgetShown();
