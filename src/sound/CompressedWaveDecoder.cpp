@@ -157,38 +157,69 @@ bool hasId(std::span<const std::uint8_t> bytes, std::size_t at, std::string_view
     return at + 4 <= bytes.size() && std::memcmp(bytes.data() + at, id.data(), 4) == 0;
 }
 
+bool isChunkId(std::span<const std::uint8_t> bytes, std::size_t at) {
+    return at + 4 <= bytes.size() &&
+           std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                       [](std::uint8_t c) { return c >= 0x20 && c < 0x7F; });
+}
+
 // A copy of a WAVE-family file (RIFF, RIFX, RF64) in which every top-level
 // chunk but the four that make the sound is renamed "JUNK", which libsndfile
-// skips; nothing for any other file. libsndfile 1.2 parses metadata chunks
-// it does not need for the samples, and a broken LIST chunk made it loop
-// forever (found by fuzzing); the samples do not depend on any of them.
-std::optional<std::vector<std::uint8_t>> withOnlyAudioChunks(std::span<const std::uint8_t> file) {
+// skips; nothing, with the reason in `why`, for any other file and for one
+// whose chunks do not follow each other. libsndfile 1.2 parses metadata
+// chunks it does not need for the samples, and a broken LIST chunk made it
+// loop forever (found by fuzzing); where the chunks do not line up it
+// searches for the next name byte by byte and finds chunks this walk cannot
+// see, so such files are not handed to it at all.
+std::optional<std::vector<std::uint8_t>> withOnlyAudioChunks(std::span<const std::uint8_t> file,
+                                                             std::string& why) {
     const bool bigEndian = hasId(file, 0, "RIFX");
     if (!(hasId(file, 0, "RIFF") || bigEndian || hasId(file, 0, "RF64")) ||
         !hasId(file, 8, "WAVE")) {
+        why = "not a WAVE file";
         return std::nullopt;
     }
     std::vector<std::uint8_t> copy(file.begin(), file.end());
     std::size_t at = 12;
-    while (at + 8 <= copy.size()) {
+    while (at < copy.size()) {
+        if (at + 8 > copy.size()) {
+            // A pad byte or two at the end is harmless; a cut chunk name is not.
+            if (std::any_of(copy.begin() + static_cast<std::ptrdiff_t>(at), copy.end(),
+                            [](std::uint8_t c) { return c != 0; })) {
+                why = "a chunk is cut off at the end";
+                return std::nullopt;
+            }
+            break;
+        }
+        if (!isChunkId(copy, at)) {
+            why = "the chunks do not follow each other at byte " + std::to_string(at);
+            return std::nullopt;
+        }
         const std::uint8_t* size = copy.data() + at + 4;
         const std::uint32_t bytes =
             bigEndian ? std::uint32_t{size[0]} << 24 | std::uint32_t{size[1]} << 16 |
                             std::uint32_t{size[2]} << 8 | size[3]
                       : std::uint32_t{size[3]} << 24 | std::uint32_t{size[2]} << 16 |
                             std::uint32_t{size[1]} << 8 | size[0];
-        const bool audio = hasId(copy, at, "fmt ") || hasId(copy, at, "data") ||
-                           hasId(copy, at, "ds64") || hasId(copy, at, "fact");
-        if (!audio) {
+        const bool data = hasId(copy, at, "data");
+        if (!data && !hasId(copy, at, "fmt ") && !hasId(copy, at, "ds64") &&
+            !hasId(copy, at, "fact")) {
             std::memcpy(copy.data() + at, "JUNK", 4);
         }
-        // Past the end (an RF64 data chunk gives its size in ds64): the walk
-        // ends here.
-        const std::uint64_t next = std::uint64_t{at} + 8 + bytes + (bytes & 1u);
-        if (next > copy.size()) {
-            break;
+        const std::uint64_t end = std::uint64_t{at} + 8 + bytes;
+        if (end > copy.size() || (data && bytes == 0)) {
+            if (data) {
+                break;  // cut short, or sized elsewhere (RF64) or not at all
+            }
+            why = "a chunk reaches past the end";
+            return std::nullopt;
         }
-        at = static_cast<std::size_t>(next);
+        // An odd chunk is followed by a pad byte, which some writers leave out.
+        at = static_cast<std::size_t>(end);
+        if ((bytes & 1u) != 0 && !isChunkId(copy, at) && at + 1 < copy.size()) {
+            ++at;
+        }
     }
     return copy;
 }
@@ -215,9 +246,10 @@ SoundDecodeResult decodeWaveFileWithSndfile(std::span<const std::uint8_t> file) 
     if (file.size() > kMaxSoundFileBytes) {
         return SoundDecodeResult::failure("wave file too large");
     }
-    const std::optional<std::vector<std::uint8_t>> audio = withOnlyAudioChunks(file);
+    std::string why;
+    const std::optional<std::vector<std::uint8_t>> audio = withOnlyAudioChunks(file, why);
     if (!audio) {
-        return SoundDecodeResult::failure("libsndfile was not asked: not a WAVE file");
+        return SoundDecodeResult::failure("libsndfile was not asked: " + why);
     }
     AssembledWave wave(*audio);
     SF_INFO info{};

@@ -301,7 +301,7 @@ TEST_F(ReferenceWaveTest, FilesNoReferenceReadsAreRefused) {
 // (found by fuzzing: an RF64 file whose INFO entry claims 4 GiB). Only the
 // sound chunks reach it now: ffmpeg's RF64 file with its LIST chunk broken
 // that way decodes to the same samples as the intact one, and the fuzzer's
-// file (31 channels) is refused instead of hanging.
+// files are refused instead of hanging.
 TEST_F(ReferenceWaveTest, BrokenMetadataChunksDoNotReachLibsndfile) {
     runIn(dir, "ffmpeg -nostdin -y -i tone.wav -rf64 always -metadata title=abcd out.wav");
     const Bytes intact = testing::readAll(path("out.wav"));
@@ -316,10 +316,14 @@ TEST_F(ReferenceWaveTest, BrokenMetadataChunksDoNotReachLibsndfile) {
     ASSERT_TRUE(result) << result.error;
     EXPECT_EQ(result.sound->bytes, expected.sound->bytes);
 
-    const SoundDecodeResult fuzzed = decodeSoundData(
-        testing::readAll(PLIMBO_SOURCE_DIR "/tests/fuzz/sound/corpus/rf64-broken-list.wav"),
-        "voice.wav");
-    EXPECT_FALSE(fuzzed);
+    // The fuzzer's files: 31 channels, and the same with the chunks after a
+    // short ds64 out of line, where libsndfile found the LIST chunk anyway.
+    for (const char* name : {"rf64-broken-list.wav", "rf64-misaligned-list.wav"}) {
+        const SoundDecodeResult fuzzed = decodeSoundData(
+            testing::readAll(std::string(PLIMBO_SOURCE_DIR "/tests/fuzz/sound/corpus/") + name),
+            "voice.wav");
+        EXPECT_FALSE(fuzzed) << name;
+    }
 }
 
 }  // namespace
