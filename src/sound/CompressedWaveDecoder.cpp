@@ -15,9 +15,17 @@ namespace plimbo {
 namespace {
 
 constexpr sf_count_t kFramesPerRead = 4096;
+// The furthest a seek may reach: past any file, short of overflowing.
+constexpr sf_count_t kMaxPosition = sf_count_t{1} << 62;
 
 void put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
     for (int shift = 0; shift < 32; shift += 8) {
+        out.push_back(static_cast<std::uint8_t>(value >> shift));
+    }
+}
+
+void put32BigEndian(std::vector<std::uint8_t>& out, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
         out.push_back(static_cast<std::uint8_t>(value >> shift));
     }
 }
@@ -29,25 +37,29 @@ void putId(std::vector<std::uint8_t>& out, const char (&id)[5]) {
 }
 
 // A WAVE stream assembled from a header built here and the caller's sample
-// bytes, or a whole file as it stands, read through libsndfile's virtual I/O
-// without copying the samples.
+// bytes, read through libsndfile's virtual I/O without copying the samples.
+// libsndfile sees only this header, never a file's own chunks: its parser
+// looped forever on broken metadata chunks (found by fuzzing).
 class AssembledWave {
   public:
-    explicit AssembledWave(std::span<const std::uint8_t> wholeFile) : data_(wholeFile) {}
-
-    AssembledWave(const std::vector<std::uint8_t>& record, std::span<const std::uint8_t> data)
+    // `bigEndian`: a RIFX header, whose record and samples are big-endian.
+    AssembledWave(std::span<const std::uint8_t> record, std::span<const std::uint8_t> data,
+                  bool bigEndian = false)
         : data_(data) {
+        const auto put = [&](std::uint32_t value) {
+            bigEndian ? put32BigEndian(header_, value) : put32(header_, value);
+        };
         const std::size_t recordBytes = record.size() + (record.size() & 1);
         header_.reserve(28 + recordBytes);
-        putId(header_, "RIFF");
-        put32(header_, static_cast<std::uint32_t>(4 + 8 + recordBytes + 8 + data.size()));
+        putId(header_, bigEndian ? "RIFX" : "RIFF");
+        put(static_cast<std::uint32_t>(4 + 8 + recordBytes + 8 + data.size()));
         putId(header_, "WAVE");
         putId(header_, "fmt ");
-        put32(header_, static_cast<std::uint32_t>(record.size()));
+        put(static_cast<std::uint32_t>(record.size()));
         header_.insert(header_.end(), record.begin(), record.end());
         header_.resize(12 + 8 + recordBytes, 0);
         putId(header_, "data");
-        put32(header_, static_cast<std::uint32_t>(data.size()));
+        put(static_cast<std::uint32_t>(data.size()));
     }
 
     static SF_VIRTUAL_IO& io() {
@@ -75,7 +87,10 @@ class AssembledWave {
         } else if (whence != SEEK_SET) {
             return -1;
         }
-        if ((offset < 0 && -offset > base) || (offset > 0 && offset > wave.size() - base)) {
+        // As in a file: before the start is an error, past the end is not
+        // (reads there give nothing). libsndfile seeks past an odd data
+        // chunk's missing pad byte at the end, and looped when refused.
+        if (offset < 0 ? -offset > base : offset > kMaxPosition - base) {
             return -1;
         }
         wave.position_ = base + offset;
@@ -164,64 +179,77 @@ bool isChunkId(std::span<const std::uint8_t> bytes, std::size_t at) {
                        [](std::uint8_t c) { return c >= 0x20 && c < 0x7F; });
 }
 
-// A copy of a WAVE-family file (RIFF, RIFX, RF64) in which every top-level
-// chunk but the four that make the sound is renamed "JUNK", which libsndfile
-// skips; nothing, with the reason in `why`, for any other file and for one
-// whose chunks do not follow each other. libsndfile 1.2 parses metadata
-// chunks it does not need for the samples, and a broken LIST chunk made it
-// loop forever (found by fuzzing); where the chunks do not line up it
-// searches for the next name byte by byte and finds chunks this walk cannot
-// see, so such files are not handed to it at all.
-std::optional<std::vector<std::uint8_t>> withOnlyAudioChunks(std::span<const std::uint8_t> file,
-                                                             std::string& why) {
-    const bool bigEndian = hasId(file, 0, "RIFX");
-    if (!(hasId(file, 0, "RIFF") || bigEndian || hasId(file, 0, "RF64")) ||
-        !hasId(file, 8, "WAVE")) {
+// Where a WAVE-family file (RIFF, RIFX, RF64) keeps its format record and
+// its samples.
+struct SoundChunks {
+    bool bigEndian = false;
+    std::span<const std::uint8_t> record;
+    std::span<const std::uint8_t> samples;
+};
+
+std::uint32_t read32(std::span<const std::uint8_t> bytes, std::size_t at, bool bigEndian) {
+    const std::uint8_t* b = bytes.data() + at;
+    return bigEndian ? std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 |
+                           std::uint32_t{b[2]} << 8 | b[3]
+                     : std::uint32_t{b[3]} << 24 | std::uint32_t{b[2]} << 16 |
+                           std::uint32_t{b[1]} << 8 | b[0];
+}
+
+// Walks the chunks: they must follow each other (a pad byte after an odd
+// chunk may be missing), "fmt " must lie within the file, and "data" may be
+// cut short or, in RF64, sized by "ds64". Nothing, with the reason in
+// `why`, when the walk finds no format or no samples.
+std::optional<SoundChunks> locateSoundChunks(std::span<const std::uint8_t> file, std::string& why) {
+    SoundChunks found;
+    found.bigEndian = hasId(file, 0, "RIFX");
+    const bool rf64 = hasId(file, 0, "RF64");
+    if (!(hasId(file, 0, "RIFF") || found.bigEndian || rf64) || !hasId(file, 8, "WAVE")) {
         why = "not a WAVE file";
         return std::nullopt;
     }
-    std::vector<std::uint8_t> copy(file.begin(), file.end());
+    std::uint64_t rf64DataSize = 0;
+    bool haveRecord = false;
+    bool haveSamples = false;
     std::size_t at = 12;
-    while (at < copy.size()) {
-        if (at + 8 > copy.size()) {
-            // A pad byte or two at the end is harmless; a cut chunk name is not.
-            if (std::any_of(copy.begin() + static_cast<std::ptrdiff_t>(at), copy.end(),
-                            [](std::uint8_t c) { return c != 0; })) {
-                why = "a chunk is cut off at the end";
-                return std::nullopt;
-            }
-            break;
-        }
-        if (!isChunkId(copy, at)) {
+    while (at + 8 <= file.size() && !(haveRecord && haveSamples)) {
+        if (!isChunkId(file, at)) {
             why = "the chunks do not follow each other at byte " + std::to_string(at);
             return std::nullopt;
         }
-        const std::uint8_t* size = copy.data() + at + 4;
-        const std::uint32_t bytes =
-            bigEndian ? std::uint32_t{size[0]} << 24 | std::uint32_t{size[1]} << 16 |
-                            std::uint32_t{size[2]} << 8 | size[3]
-                      : std::uint32_t{size[3]} << 24 | std::uint32_t{size[2]} << 16 |
-                            std::uint32_t{size[1]} << 8 | size[0];
-        const bool data = hasId(copy, at, "data");
-        if (!data && !hasId(copy, at, "fmt ") && !hasId(copy, at, "ds64") &&
-            !hasId(copy, at, "fact")) {
-            std::memcpy(copy.data() + at, "JUNK", 4);
-        }
-        const std::uint64_t end = std::uint64_t{at} + 8 + bytes;
-        if (end > copy.size() || (data && bytes == 0)) {
-            if (data) {
-                break;  // cut short, or sized elsewhere (RF64) or not at all
+        const std::uint32_t bytes = read32(file, at + 4, found.bigEndian);
+        const std::size_t start = at + 8;
+        const std::size_t left = file.size() - start;
+        if (hasId(file, at, "data")) {
+            std::uint64_t size = bytes;
+            if (rf64 && bytes == 0xFFFFFFFFu) {
+                size = rf64DataSize;
             }
+            found.samples =
+                file.subspan(start, static_cast<std::size_t>(std::min<std::uint64_t>(size, left)));
+            haveSamples = true;
+        } else if (bytes > left) {
             why = "a chunk reaches past the end";
             return std::nullopt;
+        } else if (hasId(file, at, "fmt ") && !haveRecord) {
+            found.record = file.subspan(start, bytes);
+            haveRecord = true;
+        } else if (hasId(file, at, "ds64") && bytes >= 16) {
+            rf64DataSize = std::uint64_t{read32(file, start + 8, false)} |
+                           std::uint64_t{read32(file, start + 12, false)} << 32;
         }
-        // An odd chunk is followed by a pad byte, which some writers leave out.
-        at = static_cast<std::size_t>(end);
-        if ((bytes & 1u) != 0 && !isChunkId(copy, at) && at + 1 < copy.size()) {
-            ++at;
+        if (bytes > left) {
+            break;  // samples to the end
+        }
+        at = start + bytes;
+        if ((bytes & 1u) != 0 && !isChunkId(file, at) && at + 1 < file.size()) {
+            ++at;  // the pad byte after an odd chunk, which some writers leave out
         }
     }
-    return copy;
+    if (!haveRecord || !haveSamples) {
+        why = haveRecord ? "no data chunk" : "no fmt chunk";
+        return std::nullopt;
+    }
+    return found;
 }
 
 }  // namespace
@@ -247,11 +275,13 @@ SoundDecodeResult decodeWaveFileWithSndfile(std::span<const std::uint8_t> file) 
         return SoundDecodeResult::failure("wave file too large");
     }
     std::string why;
-    const std::optional<std::vector<std::uint8_t>> audio = withOnlyAudioChunks(file, why);
-    if (!audio) {
+    const std::optional<SoundChunks> chunks = locateSoundChunks(file, why);
+    if (!chunks) {
         return SoundDecodeResult::failure("libsndfile was not asked: " + why);
     }
-    AssembledWave wave(*audio);
+    // The format record and the samples under a header of our own: the
+    // file's other chunks never reach libsndfile.
+    AssembledWave wave(chunks->record, chunks->samples, chunks->bigEndian);
     SF_INFO info{};
     std::unique_ptr<SNDFILE, SndfileCloser> opened(
         sf_open_virtual(&AssembledWave::io(), SFM_READ, &info, &wave));
