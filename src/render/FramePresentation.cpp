@@ -4,6 +4,27 @@
 
 namespace plimbo {
 
+namespace {
+
+// Whether the frame goes to the window at all: the joint pass moved the pose,
+// or a refresh was asked for (which this answers).
+bool frameChanged(const SceneState& scene, MouseState& mouse) {
+    const bool changed = scene.deformNeeded != 0 || mouse.refresh;
+    mouse.refresh = false;
+    return changed;
+}
+
+void handOver(const SceneState& scene, const ViewerSettings& settings,
+              platform::FramePresenter* presenter) {
+    if (presenter != nullptr) {
+        const GlContextRecord& gl = scene.gl;
+        presenter->present(gl.frameBytes.data(), gl.width, gl.height,
+                           settings.translucent ? kTranslucentWindowAlpha : kOpaqueWindowAlpha);
+    }
+}
+
+}  // namespace
+
 bool presentFrame(SceneState& scene, MouseState& mouse, const ViewerSettings& settings,
                   platform::FramePresenter* presenter) {
     GlContextRecord& gl = scene.gl;
@@ -11,19 +32,21 @@ bool presentFrame(SceneState& scene, MouseState& mouse, const ViewerSettings& se
         return false;
     }
     glFinish();
-    const bool changed = scene.deformNeeded != 0 || mouse.refresh;
-    mouse.refresh = false;
-    if (!changed) {
+    if (!frameChanged(scene, mouse)) {
         return false;
     }
     if (!gl.context.readFrame(gl.frameBytes)) {
         return false;
     }
-    if (presenter != nullptr) {
-        presenter->present(gl.frameBytes.data(), gl.width, gl.height,
-                           settings.translucent ? kTranslucentWindowAlpha : kOpaqueWindowAlpha);
-    }
+    handOver(scene, settings, presenter);
     return true;
+}
+
+void presentKeptFrame(SceneState& scene, MouseState& mouse, const ViewerSettings& settings,
+                      platform::FramePresenter* presenter) {
+    if (frameChanged(scene, mouse)) {
+        handOver(scene, settings, presenter);
+    }
 }
 
 }  // namespace plimbo

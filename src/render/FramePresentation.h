@@ -25,4 +25,9 @@ inline constexpr std::uint8_t kTranslucentWindowAlpha = 160;
 bool presentFrame(SceneState& scene, MouseState& mouse, const ViewerSettings& settings,
                   platform::FramePresenter* presenter);
 
+// The same for a frame whose picture the frame cache already put into the
+// record's buffer: no GL work, the same rule for when it goes to the window.
+void presentKeptFrame(SceneState& scene, MouseState& mouse, const ViewerSettings& settings,
+                      platform::FramePresenter* presenter);
+
 }  // namespace plimbo

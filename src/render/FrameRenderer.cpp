@@ -349,14 +349,7 @@ bool showKeptPicture(SceneState& scene, const FrameServices& services, std::int3
     }
     runJointPass(scene.model, JointPassInput::from(scene.animation.frame, scene.viewControl),
                  scene.deformNeeded);
-    // The same rule as for a drawn frame: a pose that moved, or a refresh.
-    const bool changed = scene.deformNeeded != 0 || mouse.refresh;
-    mouse.refresh = false;
-    if (changed && services.presenter != nullptr) {
-        services.presenter->present(
-            scene.gl.frameBytes.data(), scene.gl.width, scene.gl.height,
-            services.settings.translucent ? kTranslucentWindowAlpha : kOpaqueWindowAlpha);
-    }
+    presentKeptFrame(scene, mouse, services.settings, services.presenter);
     return true;
 }
 
