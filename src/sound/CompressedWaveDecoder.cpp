@@ -1,5 +1,7 @@
 #include "sound/CompressedWaveDecoder.h"
 
+#include "sound/RiffBytes.h"
+
 #include <sndfile.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace plimbo {
@@ -18,23 +19,9 @@ constexpr sf_count_t kFramesPerRead = 4096;
 // The furthest a seek may reach: past any file, short of overflowing.
 constexpr sf_count_t kMaxPosition = sf_count_t{1} << 62;
 
-void put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        out.push_back(static_cast<std::uint8_t>(value >> shift));
-    }
-}
-
-void put32BigEndian(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        out.push_back(static_cast<std::uint8_t>(value >> shift));
-    }
-}
-
-void putId(std::vector<std::uint8_t>& out, const char (&id)[5]) {
-    for (int i = 0; i < 4; ++i) {
-        out.push_back(static_cast<std::uint8_t>(id[i]));
-    }
-}
+using riff::put32;
+using riff::put32BigEndian;
+using riff::putId;
 
 // A WAVE stream assembled from a header built here and the caller's sample
 // bytes, read through libsndfile's virtual I/O without copying the samples.
@@ -168,8 +155,8 @@ SoundDecodeResult readAllAsPcm16(SNDFILE* file, const SF_INFO& info, const std::
     return {std::move(sound), {}};
 }
 
-bool hasId(std::span<const std::uint8_t> bytes, std::size_t at, std::string_view id) {
-    return at + 4 <= bytes.size() && std::memcmp(bytes.data() + at, id.data(), 4) == 0;
+bool hasId(std::span<const std::uint8_t> bytes, std::size_t at, const char (&id)[5]) {
+    return at + 4 <= bytes.size() && riff::hasId(bytes.data() + at, id);
 }
 
 bool isChunkId(std::span<const std::uint8_t> bytes, std::size_t at) {
@@ -188,11 +175,7 @@ struct SoundChunks {
 };
 
 std::uint32_t read32(std::span<const std::uint8_t> bytes, std::size_t at, bool bigEndian) {
-    const std::uint8_t* b = bytes.data() + at;
-    return bigEndian ? std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 |
-                           std::uint32_t{b[2]} << 8 | b[3]
-                     : std::uint32_t{b[3]} << 24 | std::uint32_t{b[2]} << 16 |
-                           std::uint32_t{b[1]} << 8 | b[0];
+    return bigEndian ? riff::read32BigEndian(bytes.data() + at) : riff::read32(bytes.data() + at);
 }
 
 // Walks the chunks: they must follow each other (a pad byte after an odd

@@ -1,5 +1,7 @@
 #include "sound/RiffWave.h"
 
+#include "sound/RiffBytes.h"
+
 #include <cstring>
 
 namespace plimbo {
@@ -10,18 +12,9 @@ constexpr std::size_t kChunkHeaderBytes = 8;
 constexpr std::size_t kBaseFormatBytes = 16;
 constexpr std::size_t kFormatRecordBytes = 18;
 
-std::uint16_t read16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
-
-std::uint32_t read32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-bool hasId(const std::uint8_t* p, const char (&id)[5]) {
-    return std::memcmp(p, id, 4) == 0;
-}
+using riff::hasId;
+using riff::read16;
+using riff::read32;
 
 std::optional<WaveFormat> readFormat(std::span<const std::uint8_t> chunk, std::string& error) {
     WaveFormat format;

@@ -1,26 +1,12 @@
 #include "sound/WaveFileWriter.h"
 
+#include "sound/RiffBytes.h"
+
 namespace plimbo {
 
-namespace {
-
-void put16(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    out.push_back(static_cast<std::uint8_t>(value));
-    out.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-void put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    put16(out, value & 0xFFFF);
-    put16(out, value >> 16);
-}
-
-void putId(std::vector<std::uint8_t>& out, const char (&id)[5]) {
-    for (int i = 0; i < 4; ++i) {
-        out.push_back(static_cast<std::uint8_t>(id[i]));
-    }
-}
-
-}  // namespace
+using riff::put16;
+using riff::put32;
+using riff::putId;
 
 std::vector<std::uint8_t> encodePcmWave(const platform::PcmFormat& format,
                                         std::span<const std::uint8_t> samples) {
