@@ -209,6 +209,7 @@ void MainWindowEvents::characterTyped(char32_t character) {
     switch (character) {
         case U' ':
             view.playing = !view.playing;
+            platform::debugLog("space: %s\n", view.playing ? "playing" : "stopped");
             host_.stopTime(!view.playing);
             view.pickMode = 0;
             view.dragState = 0;

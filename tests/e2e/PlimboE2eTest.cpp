@@ -154,6 +154,8 @@ class PlimboE2eTest : public ::testing::Test {
         std::vector<std::string> environment = {
             "XDG_CONFIG_HOME=" + (root / "config").string(), "XDG_RUNTIME_DIR=" + runtime.string(),
             "ALSOFT_DRIVERS=null",
+            // The debug lines tell when a menu opens and what a key did.
+            "PLIMBO_DEBUG=1",
             std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") + PLIMBO_E2E_LSAN};
         environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
         program = &session->launch(argv, "program", environment, (root / "character").string());
@@ -331,7 +333,41 @@ class PlimboE2eTest : public ::testing::Test {
     bool keyOverCharacter(const std::string& keysym) {
         shot = takeShot();
         const auto at = opaquePoint();
-        return at && session->movePointer(at->x, at->y) && session->key(keysym);
+        // There is no window manager here to give the window the keyboard
+        // when it is clicked; the clients' own requests race instead, and
+        // under load the click recorder below could keep it after the
+        // character was dragged. Focus it as a window manager would.
+        return at && session->movePointer(at->x, at->y) &&
+               session->tool({"xdotool", "windowfocus", "--sync", std::to_string(window)}).status ==
+                   0 &&
+               session->key(keysym);
+    }
+    // Space over the character until the program says it took the key and
+    // is now `playing` or not. Under load a press can go astray; pressing
+    // again on a picture that merely settles late would undo one that
+    // arrived, so the program's own line decides.
+    bool spaceUntilTaken(bool playing) {
+        const auto said = [&] {
+            const std::string log = session->logOf("program");
+            std::vector<std::string> lines;
+            for (std::size_t at = log.find("space: "); at != std::string::npos;
+                 at = log.find("space: ", at + 1)) {
+                lines.push_back(log.substr(at, log.find('\n', at) - at));
+            }
+            return lines;
+        };
+        const std::string wanted = playing ? "space: playing" : "space: stopped";
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const std::size_t before = said().size();
+            if (!keyOverCharacter("space")) {
+                return false;
+            }
+            std::vector<std::string> now;
+            if (waitUntil([&] { return (now = said()).size() > before; }, 10s)) {
+                return now.back() == wanted;
+            }
+        }
+        return false;
     }
     bool windowAt(int x, int y) const {
         const auto now = session->geometry(window);
@@ -419,7 +455,7 @@ TEST_F(PlimboE2eTest, OnTheRightHalfItGreetsShowsTheDesktopPausesPlaysTheHeadAnd
         SCOPED_TRACE("space stops the animation");
         // It moves now, so that standing still below is the key's doing.
         ASSERT_TRUE(waitForPicture(false)) << "the character does not move";
-        ASSERT_TRUE(keyOverCharacter("space"));
+        ASSERT_TRUE(spaceUntilTaken(false)) << session->logOf("program");
         ASSERT_TRUE(waitForPicture(true)) << "the character did not stop";
         // And it stays stopped.
         const Screenshot first = takeShot();
@@ -457,7 +493,7 @@ TEST_F(PlimboE2eTest, OnTheRightHalfItGreetsShowsTheDesktopPausesPlaysTheHeadAnd
         EXPECT_GT(covered, outline * 8 / 10) << "the character is drawn inside its outline";
 
         SCOPED_TRACE("space again resumes it");
-        ASSERT_TRUE(keyOverCharacter("space"));
+        ASSERT_TRUE(spaceUntilTaken(true)) << session->logOf("program");
         EXPECT_TRUE(waitForPicture(false)) << "the character did not move again";
     }
     {
@@ -526,17 +562,9 @@ TEST_F(PlimboE2eTest, OverAnotherWindowItDragsTurnsAndLetsClicksThrough) {
         SCOPED_TRACE("a right drag turns the character and leaves the window in place");
         ASSERT_TRUE(waitForCharacter(5s));
         ASSERT_TRUE(waitForPicture(false)) << "the character does not move";
-        ASSERT_TRUE(keyOverCharacter("space"));
-        // Stopped, so that a change of the picture below is the turn's. On
-        // a heavily loaded machine about one run in ten was seen still
-        // moving after the press here (never in the pause test above, which
-        // is where the key's effect is checked): one more press then.
-        bool stopped = waitForPicture(true, 15s);
-        if (!stopped) {
-            ASSERT_TRUE(keyOverCharacter("space"));
-            stopped = waitForPicture(true);
-        }
-        ASSERT_TRUE(stopped) << "the character did not stop";
+        // Stopped, so that a change of the picture below is the turn's.
+        ASSERT_TRUE(spaceUntilTaken(false)) << session->logOf("program");
+        ASSERT_TRUE(waitForPicture(true)) << "the character did not stop";
         const Screenshot before = takeShot();
         shot = before;
         const auto body = bodyBounds(before);
@@ -588,7 +616,7 @@ TEST_F(PlimboE2eTest, WhileAJointIsDraggedTheJointEditMarkerShows) {
     ASSERT_TRUE(waitUntil([&] { return !visibleWindow("^message$"); },
                           std::chrono::seconds(kGreetingSeconds + 8)));
     balloons = balloonRects();
-    ASSERT_TRUE(keyOverCharacter("space"));
+    ASSERT_TRUE(spaceUntilTaken(false)) << session->logOf("program");
     std::this_thread::sleep_for(300ms);
     shot = takeShot();
     EXPECT_LT(markerPixels(*shot), 32) << "no marker before a joint is chosen";
@@ -704,8 +732,7 @@ int downPressesToDisplaySizes() {
 }
 
 TEST_F(PlimboE2eTest, ADisplaySizeChangeBuildsTheWindowAgainWhereItWas) {
-    // The debug lines tell when a menu opens.
-    ASSERT_NO_FATAL_FAILURE(startProgram(std::nullopt, {"PLIMBO_DEBUG=1"}));
+    ASSERT_NO_FATAL_FAILURE(startProgram(std::nullopt));
     const auto start = opaquePoint();
     ASSERT_TRUE(start);
     ASSERT_TRUE(drag(*start, 1, 100, 60, 5));
