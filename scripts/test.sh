@@ -34,6 +34,11 @@ run_ctest() {
   failed=$((failed + bad))
   if ((bad > 0 || status != 0)); then
     failures+=("$dir: $bad of $total failed")
+    # The names again at the end, since a CI log may keep only its tail.
+    local name
+    while IFS= read -r name; do
+      failures+=("$dir:   $name")
+    done < <(sed -n '/^The following tests FAILED:/,/^$/p' "$log" | grep -E '^[[:space:]]+[0-9]+ - ' || true)
     ((bad > 0)) || failed=$((failed + 1))
   fi
 }
