@@ -28,14 +28,21 @@ std::int64_t tableIndex(double position, std::size_t size) {
     return static_cast<std::int64_t>(shifted);
 }
 
-void storeIfInside(std::vector<double>& table, std::int64_t index, double value) {
+// A sampled value as the table holds it. Out-of-range values (only a corrupt
+// file has them) saturate instead of leaving float's range.
+float tableValue(double value) {
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(value, -kLargest, kLargest));
+}
+
+void storeIfInside(std::vector<float>& table, std::int64_t index, double value) {
     if (index >= 0 && static_cast<std::uint64_t>(index) < table.size()) {
-        table[static_cast<std::size_t>(index)] = value;
+        table[static_cast<std::size_t>(index)] = tableValue(value);
     }
 }
 
 struct BakeSampler {
-    std::vector<double>& table;
+    std::vector<float>& table;
     std::int64_t budget;
 
     // Samples the segment between two keys; false when the budget ran out.
@@ -81,7 +88,7 @@ struct BakeSampler {
                 break;
             }
             if (std::fabs(x - static_cast<double>(k)) < kSampleDistance) {
-                table[static_cast<std::size_t>(k)] = y;
+                table[static_cast<std::size_t>(k)] = tableValue(y);
             }
         }
         return true;
@@ -145,17 +152,17 @@ bool ANIM::bake(std::int32_t firstFrame, std::int32_t lastFrame) {
         return false;
     }
     // Baked into a copy so that a refused bake leaves the curve as it was.
-    std::vector<double> table = bakedValues;
-    table.resize(static_cast<std::size_t>(lastFrame) + 1, 0.0);
+    std::vector<float> table = bakedValues;
+    table.resize(static_cast<std::size_t>(lastFrame) + 1, 0.0f);
     const std::size_t size = table.size();
     const std::size_t count = keyCount();
 
     if (count == 0) {
         for (std::int64_t i = std::max(firstFrame, 0); i < lastFrame; ++i) {
-            table[static_cast<std::size_t>(i)] = 0.0;
+            table[static_cast<std::size_t>(i)] = 0.0f;
         }
     } else if (count == 1) {
-        std::fill(table.begin(), table.end(), keyValues[0]);
+        std::fill(table.begin(), table.end(), tableValue(keyValues[0]));
     } else {
         BakeSampler sampler{table, kSampleBudgetPerEntry * static_cast<std::int64_t>(size) +
                                        8 * static_cast<std::int64_t>(count)};
@@ -171,13 +178,13 @@ bool ANIM::bake(std::int32_t firstFrame, std::int32_t lastFrame) {
             }
         }
         for (std::size_t i = 0; i < size && static_cast<double>(i) < keyTimes[0]; ++i) {
-            table[i] = keyValues[0];
+            table[i] = tableValue(keyValues[0]);
         }
         // A last key before frame 0 holds over the whole table, as evaluate
         // would give it.
         const std::int64_t lastKeyFrame = std::max(truncateFrame(keyTimes[count - 1]), 0);
         for (std::int64_t i = lastKeyFrame; i <= lastFrame; ++i) {
-            table[static_cast<std::size_t>(i)] = keyValues[count - 1];
+            table[static_cast<std::size_t>(i)] = tableValue(keyValues[count - 1]);
         }
     }
     bakedValues = std::move(table);

@@ -18,11 +18,14 @@ struct ANIM {
     // table or folded back on themselves need more.
     static constexpr std::int64_t kSampleBudgetPerEntry = 160;
 
-    std::vector<double> keyTimes;     // frames
-    std::vector<double> keyValues;    // after the reading conversion
-    std::vector<double> inAngles;     // degrees, kept as read; nothing uses them
-    std::vector<double> outAngles;    // degrees, both Bezier handles of a segment
-    std::vector<double> bakedValues;  // one per frame from 0; empty until baked
+    std::vector<double> keyTimes;   // frames
+    std::vector<double> keyValues;  // after the reading conversion
+    std::vector<double> inAngles;   // degrees, kept as read; nothing uses them
+    std::vector<double> outAngles;  // degrees, both Bezier handles of a segment
+    // One per frame from 0, empty until baked. Floats: a value per frame of
+    // every animated channel adds up, and float's seven digits are far below
+    // what a joint angle, an offset or a colour can show.
+    std::vector<float> bakedValues;
 
     ANIM() = default;
     // keyCount keys, every list entry 0.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "scene/ANIM.h"
@@ -36,7 +38,7 @@ bool bakeQuietly(ANIM& curve, std::int32_t first, std::int32_t last) {
 TEST(CurveBake, OneKeyFillsTheWholeTable) {
     ANIM curve = curveOf({{4, 5}});
     ASSERT_TRUE(curve.bake(1, 10));
-    EXPECT_EQ(curve.bakedValues, std::vector<double>(11, 5.0));
+    EXPECT_EQ(curve.bakedValues, std::vector<float>(11, 5.0));
 }
 
 TEST(CurveBake, FlatTangentsEaseInAndOut) {
@@ -57,12 +59,20 @@ TEST(CurveBake, FlatTangentsEaseInAndOut) {
 TEST(CurveBake, KeysOneFrameApartAreCopied) {
     ANIM curve = curveOf({{0, 3}, {1, -1}, {2, 8}, {3, 2}});
     ASSERT_TRUE(curve.bake(0, 3));
-    EXPECT_EQ(curve.bakedValues, (std::vector<double>{3, -1, 8, 2}));
+    EXPECT_EQ(curve.bakedValues, (std::vector<float>{3, -1, 8, 2}));
     // Truncated times: 0.9 and 1.9 count as frames 0 and 1; the lead-in runs
     // while the index is below the real first time.
     ANIM truncated = curveOf({{0.9, 1}, {1.9, 2}});
     ASSERT_TRUE(truncated.bake(0, 3));
-    EXPECT_EQ(truncated.bakedValues, (std::vector<double>{1, 2, 2, 2}));
+    EXPECT_EQ(truncated.bakedValues, (std::vector<float>{1, 2, 2, 2}));
+    // The table holds floats: values beyond their range (a corrupt file's)
+    // saturate rather than turn infinite, and a NaN stays one.
+    constexpr float kLargest = std::numeric_limits<float>::max();
+    ANIM huge = curveOf({{0, 1e300}, {1, -1e300}, {2, std::nan("")}});
+    ASSERT_TRUE(huge.bake(0, 2));
+    EXPECT_EQ(huge.bakedValues[0], kLargest);
+    EXPECT_EQ(huge.bakedValues[1], -kLargest);
+    EXPECT_TRUE(std::isnan(huge.bakedValues[2]));
 }
 
 TEST(CurveBake, LeadInAndTailHoldTheEndKeys) {
@@ -81,7 +91,7 @@ TEST(CurveBake, LeadInAndTailHoldTheEndKeys) {
 TEST(CurveBake, DescendingPairsWriteNothingAndTheLastKeyHoldsFromItsTime) {
     ANIM curve = curveOf({{10, 5}, {0, 1}});
     ASSERT_TRUE(curve.bake(0, 12));
-    EXPECT_EQ(curve.bakedValues, std::vector<double>(13, 1.0));
+    EXPECT_EQ(curve.bakedValues, std::vector<float>(13, 1.0));
 }
 
 // Regression: a last key before frame 0 started the tail at a negative index.
@@ -89,7 +99,7 @@ TEST(CurveBake, KeysBeforeFrameZeroHoldTheLastValueLikeEvaluate) {
     ANIM curve = curveOf({{-10, 1}, {-5, 2}});
     const double before = curve.evaluate(2);
     ASSERT_TRUE(curve.bake(0, 4));
-    EXPECT_EQ(curve.bakedValues, std::vector<double>(5, before));
+    EXPECT_EQ(curve.bakedValues, std::vector<float>(5, before));
 }
 
 TEST(CurveBake, KeysPastTheLastFrameBakeOnlyTheTablePart) {
@@ -104,18 +114,18 @@ TEST(CurveBake, ResizeKeepsExistingEntriesAndNoKeysZeroOnlyFirstToBeforeLast) {
     ANIM curve;
     curve.bakedValues = {7, 7, 7, 7, 7};
     ASSERT_TRUE(curve.bake(2, 9));
-    EXPECT_EQ(curve.bakedValues, (std::vector<double>{7, 7, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(curve.bakedValues, (std::vector<float>{7, 7, 0, 0, 0, 0, 0, 0, 0, 0}));
     curve.bakedValues = {7, 7, 7, 7, 7};
     ASSERT_TRUE(curve.bake(-5, 3));
-    EXPECT_EQ(curve.bakedValues, (std::vector<double>{0, 0, 0, 7}));
+    EXPECT_EQ(curve.bakedValues, (std::vector<float>{0, 0, 0, 7}));
     ASSERT_TRUE(curve.bake(0, 0));
-    EXPECT_EQ(curve.bakedValues, (std::vector<double>{0}));
+    EXPECT_EQ(curve.bakedValues, (std::vector<float>{0}));
 }
 
 TEST(CurveBake, SteepHandlesThatLeaveTheTableStopTheirPair) {
     // A 180-degree handle swings the curve more than a frame below frame 0.
     ANIM curve = curveOf({{0, 4, 180}, {60, 8}});
-    curve.bakedValues = std::vector<double>(61, -1.0);
+    curve.bakedValues = std::vector<float>(61, -1.0);
     ASSERT_TRUE(curve.bake(0, 60));
     EXPECT_EQ(curve.bakedValues[60], 8.0);
     EXPECT_EQ(curve.bakedValues[30], -1.0);  // never reached, kept from before
@@ -135,7 +145,7 @@ TEST(CurveBake, RefusedBakesLeaveTheCurveAsItWas) {
         ANIM curve = curveOf({{0, 1}, {10, 2}});
         curve.bakedValues = {9, 9};
         EXPECT_FALSE(bakeQuietly(curve, 0, c.last)) << c.what;
-        EXPECT_EQ(curve.bakedValues, (std::vector<double>{9, 9})) << c.what;
+        EXPECT_EQ(curve.bakedValues, (std::vector<float>{9, 9})) << c.what;
     }
     ANIM largest = curveOf({{0, 1}});
     EXPECT_TRUE(largest.bake(0, ANIM::kMaxBakedFrame));
