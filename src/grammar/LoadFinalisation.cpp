@@ -18,13 +18,11 @@ constexpr const char* kWindowTitle = "Plimbo ぷりんぼ";
 // The frame whose pose the meshes are stored relative to.
 constexpr std::int32_t kReferenceFrame = 1;
 
-void sizeWorkingArrays(MESH& mesh) {
+// A mesh without texture coordinates gets (0, 0) for each vertex.
+void defaultTextureCoordinates(MESH& mesh) {
     if (mesh.textureCoordinates.empty()) {
         mesh.textureCoordinates.assign(mesh.vertices.size(), UVST{});
     }
-    mesh.deformedPositions.resize(4 * mesh.vertices.size(), 0.0);
-    mesh.deformedNormals.resize(4 * mesh.normals.size(), 0.0);
-    mesh.deformedTextureCoordinates.resize(2 * mesh.vertices.size(), 0.0);
 }
 
 // Normals take the joints and weights of the vertex they share a corner
@@ -154,7 +152,7 @@ void finaliseLoad(LoadSession& session, platform::MessageBoxService& messageBox)
     // Geometry defaults; the total is the model's, not this load's.
     std::int64_t vertices = 0;
     for (const auto& mesh : model.meshes) {
-        sizeWorkingArrays(*mesh);
+        defaultTextureCoordinates(*mesh);
         vertices += static_cast<std::int64_t>(mesh->vertices.size());
     }
     model.totalVertexCount = static_cast<std::int32_t>(

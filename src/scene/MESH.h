@@ -46,9 +46,6 @@ struct MESH : MAYANODE {
     std::unique_ptr<ANIM> colorGreen;
     std::unique_ptr<ANIM> colorBlue;
     std::unique_ptr<ANIM> diffuse;
-    std::vector<double> deformedPositions;            // 4 per vertex
-    std::vector<double> deformedNormals;              // 4 per normal
-    std::vector<double> deformedTextureCoordinates;   // 2 per vertex
     std::string actionName;                           // stored only
     std::vector<std::int32_t> blendTargets;           // mesh indices
     std::vector<std::unique_ptr<ANIM>> blendWeights;  // parallel to blendTargets

@@ -57,9 +57,6 @@ TEST(LoadFinalisation, MeshDefaultsAndWorkingArrays) {
     ASSERT_EQ(plain.textureCoordinates.size(), 3u) << "one (0, 0) per vertex";
     EXPECT_EQ(plain.textureCoordinates[2].u, 0.0);
     EXPECT_EQ(plain.textureCoordinates[2].v, 0.0);
-    EXPECT_EQ(plain.deformedPositions.size(), 12u);
-    EXPECT_EQ(plain.deformedNormals.size(), 4u);
-    EXPECT_EQ(plain.deformedTextureCoordinates.size(), 6u);
     ASSERT_EQ(h.mesh(1).textureCoordinates.size(), 1u) << "coordinates of the file are kept";
     EXPECT_EQ(h.mesh(1).textureCoordinates[0].u, 0.5);
     EXPECT_EQ(h.model().totalVertexCount, 4);

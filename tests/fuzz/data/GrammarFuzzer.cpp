@@ -56,7 +56,6 @@ void checkModel(const plimbo::testing::TestViewer& viewer, const plimbo::LoadLim
             check(other != nullptr && other->vertices.size() >= mesh->vertices.size());
         }
         check(mesh->vertices.empty() || !mesh->textureCoordinates.empty());
-        check(mesh->deformedPositions.size() == 4 * mesh->vertices.size());
         for (const plimbo::ANIM* curve : {mesh->alpha.get(), mesh->translateX.get()}) {
             check(curve == nullptr || curve->bakedValues.size() <=
                                           static_cast<std::size_t>(limits.maxTimelineFrame) + 1);
