@@ -40,67 +40,52 @@ void swapPairs(std::span<char> content) {
     }
 }
 
-}  // namespace
-
-void descrambleLine(std::span<char> content) {
-    swapPairs(content);
-    // textByte on eight bytes at a time: each byte + 1 modulo 256, the carry
-    // out of bit 7 dropped instead of running into the next byte.
+// textByte on the n bytes at `stored`, written to `text`, eight at a time:
+// each byte + 1 modulo 256, the carry out of bit 7 dropped instead of running
+// into the next byte. `text` may be `stored` itself.
+void textBytes(const char* stored, char* text, std::size_t n) {
     constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
     constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    const auto next = [](std::uint64_t word) { return ((word & kLow7) + kOnes) ^ (word & ~kLow7); };
     std::size_t i = 0;
-    for (; i + 8 <= content.size(); i += 8) {
+    for (; i + 8 <= n; i += 8) {
         std::uint64_t word;
-        std::memcpy(&word, content.data() + i, 8);
-        word = ((word & kLow7) + kOnes) ^ (word & ~kLow7);
-        std::memcpy(content.data() + i, &word, 8);
+        std::memcpy(&word, stored + i, 8);
+        word = next(word);
+        std::memcpy(text + i, &word, 8);
     }
-    const std::size_t rest = content.size() - i;
+    const std::size_t rest = n - i;
     if constexpr (std::endian::native == std::endian::little) {
         // The last few bytes as the top lanes of the word that ends with
-        // them; its lower lanes, done already, are put back as they were.
-        if (rest != 0 && content.size() >= 8) {
-            char* const last = content.data() + content.size() - 8;
-            std::uint64_t word;
-            std::memcpy(&word, last, 8);
+        // them; its lower lanes, done already, are taken from `text`.
+        if (rest != 0 && n >= 8) {
+            std::uint64_t from;
+            std::uint64_t done;
+            std::memcpy(&from, stored + n - 8, 8);
+            std::memcpy(&done, text + n - 8, 8);
             const std::uint64_t fresh = ~std::uint64_t{0} << (8 * (8 - rest));
-            const std::uint64_t next = ((word & kLow7) + kOnes) ^ (word & ~kLow7);
-            word = (next & fresh) | (word & ~fresh);
-            std::memcpy(last, &word, 8);
+            const std::uint64_t word = (next(from) & fresh) | (done & ~fresh);
+            std::memcpy(text + n - 8, &word, 8);
             return;
         }
     }
-    for (; i < content.size(); ++i) {
-        content[i] = static_cast<char>(textByte(static_cast<unsigned char>(content[i])));
+    for (; i < n; ++i) {
+        text[i] = static_cast<char>(textByte(static_cast<unsigned char>(stored[i])));
     }
 }
 
+}  // namespace
+
+// Bytes and positions are undone independently of each other, so the order
+// does not matter.
+void descrambleLine(std::span<char> content) {
+    textBytes(content.data(), content.data(), content.size());
+    swapPairs(content);
+}
+
 void descrambleLine(std::span<const char> stored, char* text) {
-    // textByte eight bytes at a time as above. Every output word is worked
-    // out from the stored bytes, so the last word may end where the line
-    // does and overlap the one before without harm.
-    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-    const auto addOne = [&](std::size_t at) {
-        std::uint64_t word;
-        std::memcpy(&word, stored.data() + at, 8);
-        word = ((word & kLow7) + kOnes) ^ (word & ~kLow7);
-        std::memcpy(text + at, &word, 8);
-    };
-    const std::size_t n = stored.size();
-    if (n >= 8) {
-        for (std::size_t i = 0; i + 8 <= n; i += 8) {
-            addOne(i);
-        }
-        if (n % 8 != 0) {
-            addOne(n - 8);
-        }
-    } else {
-        for (std::size_t i = 0; i < n; ++i) {
-            text[i] = static_cast<char>(textByte(static_cast<unsigned char>(stored[i])));
-        }
-    }
-    swapPairs(std::span<char>(text, n));
+    textBytes(stored.data(), text, stored.size());
+    swapPairs(std::span<char>(text, stored.size()));
 }
 
 void scrambleLine(std::span<char> content) {
