@@ -257,10 +257,7 @@ std::string TokenCursor::nextWord() {
 }
 
 std::string_view TokenCursor::nextWordView() {
-    const char* p = next_;
-    while (isDataSpace(*p)) {
-        ++p;
-    }
+    const char* p = nextWordStart();
     const char* start = p;
     bool inQuotes = false;
     int depth = 0;
@@ -278,32 +275,21 @@ std::string_view TokenCursor::nextWordView() {
         }
         ++p;
     }
-    const std::string_view word(start, static_cast<std::size_t>(p - start));
-    while (*p == ' ' || *p == '\t') {
-        ++p;
-    }
-    next_ = p;
-    return word;
+    endWordAt(p);
+    return std::string_view(start, static_cast<std::size_t>(p - start));
 }
 
 double TokenCursor::nextNumber() {
     // Straight from the text when the word is a short decimal number and
     // nothing else: the word then ends where the number does, so this is
     // what leadingNumber gives for it. Anything else takes the long way.
-    const char* p = next_;
-    while (isDataSpace(*p)) {
-        ++p;
-    }
+    const char* const p = nextWordStart();
     const bool negative = *p == '-';
     const char* const digits = *p == '+' || *p == '-' ? p + 1 : p;
     double value = 0.0;
-    const char* end = scanSimpleDecimal(
+    const char* const end = scanSimpleDecimal(
         digits, [](const char*) { return true; }, value);
-    if (end != nullptr && (*end == '\0' || isDataSpace(*end))) {
-        while (*end == ' ' || *end == '\t') {
-            ++end;
-        }
-        next_ = end;
+    if (end != nullptr && endWordAt(end)) {
         return negative ? -value : value;
     }
     return leadingNumber(nextWordView());

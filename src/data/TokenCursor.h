@@ -61,6 +61,30 @@ class TokenCursor {
     // nextNumber() converted with saturateToInt32.
     std::int32_t nextSaturatedInt();
 
+    // For readers that take the next word straight from the text: where it
+    // starts (past the white space before it), and its end. endWordAt(end)
+    // moves the cursor on as nextWordView does and gives true when a word
+    // can end at `end` (white space or the end of the text); otherwise it
+    // gives false and the cursor stays.
+    const char* nextWordStart() const {
+        const char* p = next_;
+        while (isDataSpace(*p)) {
+            ++p;
+        }
+        return p;
+    }
+    bool endWordAt(const char* end) {
+        if (*end != '\0' && !isDataSpace(*end)) {
+            return false;
+        }
+        // Only blanks: a line end is white space, but stays for the reader.
+        while (*end == ' ' || *end == '\t') {
+            ++end;
+        }
+        next_ = end;
+        return true;
+    }
+
     // The unread rest of the text.
     const char* position() const { return next_; }
     void setPosition(const char* text) { next_ = text; }

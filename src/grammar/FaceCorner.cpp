@@ -72,10 +72,7 @@ FaceCorner parseFaceCorner(std::string_view word) {
 }
 
 FaceCorner readFaceCorner(TokenCursor& cursor) {
-    const char* p = cursor.position();
-    while (isDataSpace(*p)) {
-        ++p;
-    }
+    const char* p = cursor.nextWordStart();
     // Up to three runs of at most nine digits, each but the last followed by
     // one '/', and then the end of the word: such a word is nothing but its
     // components, each read as zeroBasedAt reads it.
@@ -96,13 +93,9 @@ FaceCorner readFaceCorner(TokenCursor& cursor) {
         }
         ++p;
     }
-    if (*p != '\0' && !isDataSpace(*p)) {
+    if (!cursor.endWordAt(p)) {
         return parseFaceCorner(cursor.nextWordView());
     }
-    while (*p == ' ' || *p == '\t') {
-        ++p;
-    }
-    cursor.setPosition(p);
     return {components[0], components[1], components[2]};
 }
 
