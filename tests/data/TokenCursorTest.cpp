@@ -236,23 +236,14 @@ TEST(TokenCursor, NextNumberIsLeadingNumberOfTheNextWord) {
                                              "\"",  "(",   ")",     " ",    " ",
                                              "\t",  "\n",  "\r",    "\v",   "123456789012345678901",
                                              "\xa0"};
-    plimbo::testing::forEachRandomText(pieces, 17, 20000, 12, [](const std::string& text) {
-        if (::testing::Test::HasFatalFailure()) {
-            return;  // one failing text says it all
-        }
-        TokenCursor fast;
-        TokenCursor word;
-        fast.fieldCount(text.c_str(), text.size());
-        word.fieldCount(text.c_str(), text.size());
-        for (int i = 0; i < 6; ++i) {
+    plimbo::testing::compareCursorsOnRandomTexts(
+        pieces, 17, 20000, 12, 6,
+        [](TokenCursor& fast, TokenCursor& word, const std::string& context) {
             const double expected = leadingNumber(word.nextWordView());
             const double got = fast.nextNumber();
             ASSERT_TRUE(got == expected || (std::isnan(got) && std::isnan(expected)))
-                << ::testing::PrintToString(text) << " word " << i << ": " << got << " for "
-                << expected;
-            ASSERT_EQ(fast.position(), word.position()) << ::testing::PrintToString(text);
-        }
-    });
+                << context << ": " << got << " for " << expected;
+        });
 }
 
 }  // namespace

@@ -84,24 +84,15 @@ TEST(FaceCorners, ReadFromTheCursorAsParsedFromTheWord) {
     const std::vector<std::string> pieces = {
         "1", "7", "12", "/",  "/", "//",        " ",          " ",           "\t", "\n",  "-",
         "+", "x", ".",  "\"", "(", "123456789", "1234567890", "99999999999", "\r", "\xa0"};
-    testing::forEachRandomText(pieces, 3, 20000, 14, [](const std::string& text) {
-        if (::testing::Test::HasFatalFailure()) {
-            return;  // one failing text says it all
-        }
-        TokenCursor fast;
-        TokenCursor word;
-        fast.fieldCount(text.c_str(), text.size());
-        word.fieldCount(text.c_str(), text.size());
-        for (int i = 0; i < 5; ++i) {
+    testing::compareCursorsOnRandomTexts(
+        pieces, 3, 20000, 14, 5,
+        [](TokenCursor& fast, TokenCursor& word, const std::string& context) {
             const FaceCorner expected = parseFaceCorner(word.nextWordView());
             const FaceCorner got = readFaceCorner(fast);
-            const auto context = ::testing::PrintToString(text) + " corner " + std::to_string(i);
             ASSERT_EQ(got.vertex, expected.vertex) << context;
             ASSERT_EQ(got.textureCoordinate, expected.textureCoordinate) << context;
             ASSERT_EQ(got.normal, expected.normal) << context;
-            ASSERT_EQ(fast.position(), word.position()) << context;
-        }
-    });
+        });
 }
 
 TEST(MeshAttributes, MaterialValuesAndCurves) {
