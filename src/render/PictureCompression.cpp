@@ -14,21 +14,28 @@ constexpr int kMemoryLevel = 8;
 
 }  // namespace
 
-PictureDeflater::PictureDeflater() {
-    ready_ = deflateInit2(&stream_, kLevel, Z_DEFLATED, kWindowBits, kMemoryLevel,
-                          Z_DEFAULT_STRATEGY) == Z_OK;
-}
-
 PictureDeflater::~PictureDeflater() {
-    if (ready_) {
+    if (state_ == State::Ready) {
         deflateEnd(&stream_);
     }
+}
+
+// Set up on the first picture: the stream's quarter megabyte is spent only by
+// a character whose pictures are kept.
+bool PictureDeflater::ready() {
+    if (state_ == State::Unset) {
+        state_ = deflateInit2(&stream_, kLevel, Z_DEFLATED, kWindowBits, kMemoryLevel,
+                              Z_DEFAULT_STRATEGY) == Z_OK
+                     ? State::Ready
+                     : State::Failed;
+    }
+    return state_ == State::Ready;
 }
 
 bool PictureDeflater::compress(std::span<const std::uint8_t> input,
                                std::vector<std::uint8_t>& out) {
     out.clear();
-    if (!ready_ || deflateReset(&stream_) != Z_OK) {
+    if (!ready() || deflateReset(&stream_) != Z_OK) {
         return false;
     }
     out.resize(deflateBound(&stream_, static_cast<uLong>(input.size())));
@@ -42,19 +49,22 @@ bool PictureDeflater::compress(std::span<const std::uint8_t> input,
     return finished;
 }
 
-PictureInflater::PictureInflater() {
-    ready_ = inflateInit2(&stream_, kWindowBits) == Z_OK;
-}
-
 PictureInflater::~PictureInflater() {
-    if (ready_) {
+    if (state_ == State::Ready) {
         inflateEnd(&stream_);
     }
 }
 
+bool PictureInflater::ready() {
+    if (state_ == State::Unset) {
+        state_ = inflateInit2(&stream_, kWindowBits) == Z_OK ? State::Ready : State::Failed;
+    }
+    return state_ == State::Ready;
+}
+
 bool PictureInflater::decompress(std::span<const std::uint8_t> compressed,
                                  std::span<std::uint8_t> out) {
-    if (!ready_ || inflateReset(&stream_) != Z_OK) {
+    if (!ready() || inflateReset(&stream_) != Z_OK) {
         return false;
     }
     stream_.next_in = const_cast<Bytef*>(compressed.data());

@@ -1,5 +1,5 @@
-// Raw deflate streams for the kept pictures: made once and reset for each
-// picture, since setting one up costs more than compressing a small frame,
+// Raw deflate streams for the kept pictures: made on first use and reset for
+// each picture, since setting one up costs more than compressing a small frame,
 // and without the zlib wrapper's checksum, which would only guard memory
 // the program wrote itself.
 #pragma once
@@ -14,7 +14,7 @@ namespace plimbo {
 
 class PictureDeflater {
   public:
-    PictureDeflater();
+    PictureDeflater() = default;
     ~PictureDeflater();
     PictureDeflater(const PictureDeflater&) = delete;
     PictureDeflater& operator=(const PictureDeflater&) = delete;
@@ -23,13 +23,16 @@ class PictureDeflater {
     bool compress(std::span<const std::uint8_t> input, std::vector<std::uint8_t>& out);
 
   private:
+    enum class State { Unset, Ready, Failed };
+    bool ready();
+
     z_stream stream_{};
-    bool ready_ = false;
+    State state_ = State::Unset;
 };
 
 class PictureInflater {
   public:
-    PictureInflater();
+    PictureInflater() = default;
     ~PictureInflater();
     PictureInflater(const PictureInflater&) = delete;
     PictureInflater& operator=(const PictureInflater&) = delete;
@@ -39,8 +42,11 @@ class PictureInflater {
     bool decompress(std::span<const std::uint8_t> compressed, std::span<std::uint8_t> out);
 
   private:
+    enum class State { Unset, Ready, Failed };
+    bool ready();
+
     z_stream stream_{};
-    bool ready_ = false;
+    State state_ = State::Unset;
 };
 
 }  // namespace plimbo
