@@ -291,7 +291,7 @@ std::int32_t ActionPlayer::pickRandomAction(std::int32_t m) {
 
 void ActionPlayer::startOpeningAction() {
     const AnimationManager& animation = viewer_.animationManager();
-    if (animation.actions.empty() || animation.actions[0].endFrame <= 0) {
+    if (!animation.hasIdleLoop()) {
         return;
     }
     const bool hasOpening = static_cast<std::size_t>(kOpeningAction) < animation.actions.size() &&

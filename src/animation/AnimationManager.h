@@ -51,6 +51,14 @@ class AnimationManager {
     // The integer frame of the current frame, trunc(frame + 0.5).
     std::int32_t integerFrame() const;
 
+    // Action 0 is the idle loop every other action returns to; a table
+    // without a usable one plays nothing by itself.
+    bool hasIdleLoop() const { return !actions.empty() && actions[0].endFrame > 0; }
+    // Whether integer frame f lies in the idle loop's stretch.
+    bool inIdleLoop(std::int32_t f) const {
+        return hasIdleLoop() && f >= actions[0].startFrame && f <= actions[0].endFrame;
+    }
+
     // Index of the first action whose name equals text byte for byte, or -1.
     std::int32_t findActionByName(std::string_view text) const;
 

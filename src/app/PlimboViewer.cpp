@@ -211,7 +211,7 @@ void PlimboViewer::paceFrame() {
     AnimationManager& animation = sceneState.animation;
     if (animation.integerFrame() >= animation.endFrame) {
         animation.soundCue = true;
-        if (!animation.actions.empty() && animation.actions[0].endFrame > 0) {
+        if (animation.hasIdleLoop()) {
             actionPlayer.playAction(std::string_view("randomaction"), 0, std::nullopt);
         }
     }

@@ -430,11 +430,8 @@ void renderFrame(SceneState& scene, const FrameServices& services, std::uint32_t
     const bool presented =
         presentFrame(scene, services.mouse, services.settings, services.presenter);
     if (repeatable && presented) {
-        // Action 0 is the idle loop every other action returns to.
-        const auto& actions = scene.animation.actions;
-        const bool idling = !actions.empty() && actions[0].endFrame > 0 &&
-                            f >= actions[0].startFrame && f <= actions[0].endFrame;
-        scene.frameCache.store(scene, services, f, scene.gl.frameBytes, idling);
+        scene.frameCache.store(scene, services, f, scene.gl.frameBytes,
+                               scene.animation.inIdleLoop(f));
     } else {
         scene.frameCache.forgetShown();
     }
