@@ -330,9 +330,8 @@ std::int32_t drawSceneWith(SceneState& scene, const FrameServices& services, Dra
 // neither follows the mouse or a head nor is being picked or edited.
 bool picturesRepeat(const SceneState& scene, const FrameServices& services) {
     const ViewControl& view = scene.viewControl;
-    const ViewerSettings& settings = services.settings;
-    return view.playing && view.pickMode < 1 && view.dragState == 0 && !settings.headTracking &&
-           !(settings.mouseChase && services.mouseFollow != nullptr);
+    return view.playing && view.pickMode < 1 && view.dragState == 0 &&
+           !services.settings.headTracking && !services.followsMouse();
 }
 
 // A frame the window shows already, or one the cache keeps: no drawing and
@@ -368,7 +367,7 @@ void renderFrame(SceneState& scene, const FrameServices& services, std::uint32_t
     }
     const HeadPosition head = trackHead(services);
     startActionSound(scene, services);
-    if (services.settings.mouseChase && services.mouseFollow != nullptr) {
+    if (services.followsMouse()) {
         services.mouseFollow->followMouse(scene);
     }
 

@@ -22,6 +22,9 @@ struct FrameServices {
     ActionPlayerIF* actionPlayer = nullptr;
     MouseFollowIF* mouseFollow = nullptr;
     platform::FramePresenter* presenter = nullptr;
+
+    // Whether the character turns after the mouse pointer this frame.
+    bool followsMouse() const { return settings.mouseChase && mouseFollow != nullptr; }
 };
 
 }  // namespace plimbo

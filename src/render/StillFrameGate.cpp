@@ -18,10 +18,10 @@ bool StillFrameGate::frameNeeded(const SceneState& scene, const FrameServices& s
         return true;
     }
     // Inputs that move on their own, frame by frame.
-    const ViewerSettings& settings = services.settings;
-    if (settings.mouseChase && services.mouseFollow != nullptr) {
+    if (services.followsMouse()) {
         return true;
     }
+    const ViewerSettings& settings = services.settings;
     if (settings.headTracking && services.headTracker != nullptr &&
         services.headTracker->connected()) {
         return true;
